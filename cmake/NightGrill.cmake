@@ -1,0 +1,28 @@
+# ng_module(NAME DEPS <targets...> LIBS <libraries...>)
+# Builds engine/<NAME>/*.cpp into the static library ng_<NAME>. Sources are globbed so that
+# adding a file to a module never needs an edit here.
+function(ng_module name)
+  cmake_parse_arguments(M "" "" "DEPS;LIBS;INCLUDES" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(srcs)
+    add_library(ng_${name} STATIC ${srcs})
+    target_include_directories(ng_${name} PUBLIC ${NG_ROOT} ${M_INCLUDES})
+    target_link_libraries(ng_${name} PUBLIC ${M_DEPS} ${M_LIBS})
+  else()
+    add_library(ng_${name} INTERFACE)
+    target_include_directories(ng_${name} INTERFACE ${NG_ROOT} ${M_INCLUDES})
+    target_link_libraries(ng_${name} INTERFACE ${M_DEPS} ${M_LIBS})
+  endif()
+  target_compile_definitions(ng_${name} PUBLIC NG_CONTENT_DIR="${NG_CONTENT_DIR}")
+endfunction()
+
+# ng_test(NAME DEPS <targets...>): one GoogleTest executable from the *.cpp of the calling
+# folder, registered with CTest test by test.
+function(ng_test name)
+  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(test_${name} ${srcs})
+  target_link_libraries(test_${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(test_${name} PRIVATE NG_TEST_ARTIFACTS="${CMAKE_BINARY_DIR}/test-artifacts")
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
