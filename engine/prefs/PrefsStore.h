@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Receives one finished log line; an empty sink prints to stderr.
+using LogSink = std::function<void(const std::string&)>;
+
+// Typed key-value preferences in one SQLite table. Every write is committed before the call
+// returns. A database that cannot be used is moved aside and replaced; if no file can be
+// written at all the store keeps working in memory (persistent() is then false).
+class PrefsStore {
+public:
+    PrefsStore();
+    ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    // Always leaves a usable store; returns persistent().
+    bool Open(const std::string& path, LogSink log = {});
+    void Close();
+
+    bool SetInt(const std::string& key, int value);
+    bool SetFloat(const std::string& key, float value);
+    bool SetString(const std::string& key, const std::string& value);
+
+    // A key stored with another type reads as absent.
+    int GetInt(const std::string& key, int def = 0) const;
+    float GetFloat(const std::string& key, float def = 0.0f) const;
+    std::string GetString(const std::string& key, const std::string& def = "") const;
+
+    bool HasKey(const std::string& key) const;
+    bool DeleteKey(const std::string& key);
+    bool DeleteAll();
+
+    // Writes are already committed; kept so callers written against a buffered store still work.
+    void Save() {}
+
+    // For other engine tables sharing this connection (fixed schema text, never user data).
+    bool Exec(const std::string& sql);
+
+    bool persistent() const { return persistent_; }
+    // The database file in use; empty while in memory.
+    const std::string& path() const { return path_; }
+
+private:
+    enum class Attempt { Ok, ReadOnly, Bad };
+
+    Attempt OpenFile(const std::string& path, std::string& reason);
+    bool OpenMemory();
+    bool Prepare(std::string& reason);
+    void Finalize();
+    bool CopyIntoMemory(std::string& reason);
+    bool Write(sqlite3_stmt* stmt, const std::string& what);
+    sqlite3_stmt* BeginSet(const std::string& key, const char* type);
+    bool MoveAside(const std::string& path, std::string& aside, std::string& error);
+    void Log(const std::string& line) const;
+    std::string Error() const;
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* get_ = nullptr;
+    sqlite3_stmt* set_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
+    sqlite3_stmt* deleteAll_ = nullptr;
+    bool persistent_ = false;
+    std::string path_;
+    LogSink log_;
+    // Recursive so a log sink may read preferences while a line is being reported.
+    mutable std::recursive_mutex mutex_;
+};
