@@ -1,11 +1,12 @@
 # ng_module(NAME DEPS <targets...> LIBS <libraries...>)
-# Builds engine/<NAME>/*.cpp into the static library ng_<NAME>. Sources are globbed so that
-# adding a file to a module never needs an edit here.
+# Builds engine/<NAME>/*.cpp into the shared library ng_<NAME>. Shared, so that every type
+# registration in it runs when the library loads. Sources are globbed so that adding a file to
+# a module never needs an edit here.
 function(ng_module name)
   cmake_parse_arguments(M "" "" "DEPS;LIBS;INCLUDES" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(srcs)
-    add_library(ng_${name} STATIC ${srcs})
+    add_library(ng_${name} SHARED ${srcs})
     target_include_directories(ng_${name} PUBLIC ${NG_ROOT} ${M_INCLUDES})
     target_link_libraries(ng_${name} PUBLIC ${M_DEPS} ${M_LIBS})
   else()
@@ -25,4 +26,13 @@ function(ng_test name)
   target_link_libraries(test_${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(test_${name} PRIVATE NG_TEST_ARTIFACTS="${CMAKE_BINARY_DIR}/test-artifacts")
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# ng_game_module(NAME DEPS <targets...>): game/<NAME>/*.cpp into the shared library ng_game_<NAME>.
+function(ng_game_module name)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(ng_game_${name} SHARED ${srcs})
+  target_include_directories(ng_game_${name} PUBLIC ${NG_ROOT})
+  target_link_libraries(ng_game_${name} PUBLIC ${M_DEPS})
 endfunction()

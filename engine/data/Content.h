@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+
+// Where shipped content lives. Defaults to the source tree's content/ folder; NIGHTGRILL_CONTENT
+// or SetDir overrides it.
+class Content {
+public:
+    static const std::string& Dir();
+    static void SetDir(const std::string& dir);
+    static std::string Path(const std::string& relative) { return Dir() + "/" + relative; }
+    // Reads a whole file; false (and a message naming the file) when it cannot.
+    static bool ReadFile(const std::string& path, std::string& out, std::string* error);
+};

@@ -1,0 +1,45 @@
+#include "engine/data/TemplateLibrary.h"
+
+#include <set>
+#include <unordered_map>
+
+#include "engine/data/Content.h"
+#include "engine/data/SceneBuilder.h"
+#include "engine/scene/World.h"
+
+namespace {
+std::unordered_map<std::string, Ref<SceneObject>>& cache() {
+    static std::unordered_map<std::string, Ref<SceneObject>> c;
+    return c;
+}
+std::set<std::string>& loading() {
+    static std::set<std::string> l;
+    return l;
+}
+}  // namespace
+
+SceneObject* TemplateLibrary::Get(const std::string& name, std::string* error) {
+    auto it = cache().find(name);
+    if (it != cache().end() && it->second) return it->second.get();
+    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
+        if (error) *error = "bad template name \"" + name + "\"";
+        return nullptr;
+    }
+    if (loading().count(name)) {
+        if (error) *error = "template \"" + name + "\" contains itself";
+        return nullptr;
+    }
+    loading().insert(name);
+    auto builder = SceneBuilder::ForTemplate(Content::Path("templates/" + name + ".json"), &World::Get().templateScene());
+    bool ok = builder->RunToEnd();
+    loading().erase(name);
+    if (!ok) {
+        if (error) *error = builder->error();
+        return nullptr;
+    }
+    SceneObject* root = builder->templateRoot();
+    cache()[name] = root;
+    return root;
+}
+
+void TemplateLibrary::Clear() { cache().clear(); }
