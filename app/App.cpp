@@ -1,0 +1,118 @@
+#include "app/App.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/data/Content.h"
+#include "engine/data/SceneManager.h"
+#include "engine/data/StateDump.h"
+#include "engine/prefs/DataDir.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Draw2D.h"
+#include "engine/scene/World.h"
+
+using Clock = std::chrono::steady_clock;
+
+int App::Run() {
+    if (!Init()) return 1;
+    Loop();
+    Shutdown();
+    return 0;
+}
+
+bool App::Init() {
+    Application::state().headless = o_.headless;
+    if (!o_.headless) {
+        Debug::Log("Windowed play is not wired into this build yet; running headless");
+        o_.headless = true;
+        Application::state().headless = true;
+    }
+    Random::InitState(o_.seedSet ? o_.seed : (o_.headless ? 1u : uint32_t(Clock::now().time_since_epoch().count())));
+
+    std::string dataDir = o_.dataDir.empty() ? DefaultDataDir() : o_.dataDir;
+    PlayerPrefs::Open(dataDir, [](const std::string& line) { Debug::LogWarning(line); });
+
+    std::string error;
+    bool haveList = SceneManager::LoadBuildList(&error);
+    std::string first = o_.scene;
+    if (first.empty()) {
+        if (!haveList || SceneManager::buildList().empty()) {
+            Debug::LogError(haveList ? "content/scenes/build.json lists no scene" : error);
+            return false;
+        }
+        first = SceneManager::buildList()[0];
+    }
+    if (!SceneManager::LoadSceneNow(first, &error)) {
+        Debug::LogError(error);
+        return false;
+    }
+    if (!o_.mode.empty() || o_.autoplay || !o_.inputScript.empty() || !o_.screenshots.empty())
+        Debug::LogWarning("--mode, --day, --autoplay, --input-script and --screenshot are not available in this build yet");
+    return true;
+}
+
+bool App::ShouldStop() const {
+    if (Application::quitRequested()) return true;
+    if (o_.maxFrames >= 0 && (long long)Time::frameCount() >= o_.maxFrames) return true;
+    if (o_.maxSeconds >= 0 && Time::unscaledTime() >= o_.maxSeconds - 1e-9) return true;
+    return false;
+}
+
+void App::Loop() {
+    auto last = Clock::now();
+    while (!ShouldStop()) {
+        auto start = Clock::now();
+        double realDt = o_.headless ? o_.fixedDt : std::chrono::duration<double>(start - last).count();
+        last = start;
+        World::Get().Step(realDt);
+        if (o_.headless) Draw2D::Clear();
+        frameMs_.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (!o_.headless && Application::targetFrameRate() > 0) {
+            auto budget = std::chrono::duration<double>(1.0 / Application::targetFrameRate());
+            std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(budget));
+        }
+    }
+}
+
+void App::WriteStateDump() const {
+    nlohmann::json j = StateDump::Collect();
+    j["scene"] = World::Get().activeScene().name();
+    j["frame"] = Time::frameCount();
+    j["time"] = Time::time();
+    j["realTime"] = Time::realtimeSinceStartup();
+    j["objects"] = World::Get().activeScene().ObjectCount() + World::Get().persistentScene().ObjectCount();
+    std::string text = j.dump(2) + "\n";
+    if (o_.dumpState == "-") {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+        return;
+    }
+    std::ofstream out(o_.dumpState, std::ios::binary);
+    if (!out || !(out << text)) Debug::LogError("--dump-state: cannot write " + o_.dumpState);
+}
+
+void App::PrintBench() const {
+    if (frameMs_.empty()) {
+        std::printf("frame-ms median=0.000 p99=0.000 frames=0\n");
+        return;
+    }
+    auto v = frameMs_;
+    std::sort(v.begin(), v.end());
+    double median = v[v.size() / 2];
+    double p99 = v[std::min(v.size() - 1, size_t(double(v.size()) * 0.99))];
+    std::printf("frame-ms median=%.3f p99=%.3f frames=%zu\n", median, p99, v.size());
+    std::fflush(stdout);
+}
+
+void App::Shutdown() {
+    if (!o_.dumpState.empty()) WriteStateDump();
+    if (o_.bench) PrintBench();
+    World::Get().Reset();
+}

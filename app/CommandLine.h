@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The switches of build/nightgrill (docs/automation.md).
+struct Options {
+    bool headless = false;
+    double fixedDt = 1.0 / 60.0;
+    bool seedSet = false;
+    uint32_t seed = 0;
+    std::string scene;
+    std::string mode;  // story, endless or relax
+    int day = -1;
+    bool autoplay = false;
+    std::string inputScript;
+    double maxSeconds = -1;
+    long long maxFrames = -1;
+    std::string dumpState;
+    struct Shot {
+        double time;
+        std::string file;
+    };
+    std::vector<Shot> screenshots;
+    std::string dataDir;
+    bool bench = false;
+    bool version = false;
+    bool help = false;
+};
+
+// Fills `out` from argv; false with `error` naming the bad switch or value.
+bool ParseCommandLine(const std::vector<std::string>& args, Options& out, std::string& error);
+const char* UsageText();
