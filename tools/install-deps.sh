@@ -10,6 +10,7 @@ PACKAGES=(
   libsdl2-dev libopenal-dev
   libepoxy-dev libgl1-mesa-dev libgl1-mesa-dri libpng-dev
   libfreetype-dev libharfbuzz-dev libfribidi-dev
+  fonts-noto-core fonts-noto-cjk fonts-comic-neue fonts-dejavu-core
   xvfb xauth
 )
 

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include "engine/text/ArabicFixer.h"
+#include "engine/text/Font.h"
+#include "engine/text/FontLibrary.h"
+#include "engine/text/TextLayout.h"
+#include "engine/text/Utf8.h"
+
+namespace {
+class TextLayoutTest : public ::testing::Test {
+protected:
+    TextSettings Settings(float w = 0, float h = 0) {
+        TextSettings s;
+        s.font = FontLibrary::Get("default");
+        s.fontSize = 20;
+        s.width = w;
+        s.height = h;
+        return s;
+    }
+    TextLayoutResult Lay(const std::string& text, const TextSettings& s) {
+        TextLayoutResult r;
+        TextLayout::Build(text, s, r);
+        return r;
+    }
+    std::string LineText(const TextLayoutResult& r, size_t line) {
+        std::u32string s;
+        for (size_t i = 0; i < r.chars.size(); ++i)
+            if (r.charLine[i] == int(line) && r.chars[i].cp != U'\n') s.push_back(r.chars[i].cp);
+        return Utf8::Encode(s);
+    }
+};
+}  // namespace
+
+TEST_F(TextLayoutTest, WrapsAtSpacesInsideTheBox) {
+    auto s = Settings();
+    float one = TextLayout::PreferredWidth("alpha", s);
+    float two = TextLayout::PreferredWidth("alpha beta", s);
+    auto r = Lay("alpha beta gamma", Settings((one + two) / 2 + 1));
+    ASSERT_EQ(r.lines.size(), 3u);
+    EXPECT_EQ(LineText(r, 0), "alpha ");
+    EXPECT_EQ(LineText(r, 1), "beta ");
+    EXPECT_EQ(LineText(r, 2), "gamma");
+    for (auto& l : r.lines) EXPECT_LE(l.width, (one + two) / 2 + 1);
+    auto unwrapped = Lay("alpha beta gamma", s);
+    EXPECT_EQ(unwrapped.lines.size(), 1u);
+    EXPECT_GT(r.lines[1].top, r.lines[0].top);
+}
+
+TEST_F(TextLayoutTest, TransparentLettersKeepTheirPlace) {
+    // A text revealed letter by letter: the hidden rest is laid out but not drawn.
+    std::string full = "The grill is hot tonight, take care of the burgers";
+    auto s = Settings(180);
+    auto shown = Lay("<color=#FFFFFF>" + full + "</color><color=#00000000></color>", s);
+    for (size_t k : {size_t(0), size_t(5), size_t(17), full.size()}) {
+        std::string text = "<color=#FFFFFF>" + full.substr(0, k) + "</color><color=#00000000>" + full.substr(k) + "</color>";
+        auto r = Lay(text, s);
+        ASSERT_EQ(r.charX.size(), shown.charX.size());
+        for (size_t i = 0; i < r.charX.size(); ++i) {
+            EXPECT_FLOAT_EQ(r.charX[i], shown.charX[i]) << "k=" << k << " i=" << i;
+            EXPECT_EQ(r.charLine[i], shown.charLine[i]);
+        }
+        size_t visible = 0;
+        for (size_t i = 0; i < k; ++i) visible += full[i] != ' ';
+        EXPECT_EQ(r.quads.size(), visible) << k;
+    }
+}
+
+TEST_F(TextLayoutTest, HorizontalAndVerticalAlignment) {
+    const float W = 300, H = 200;
+    float w = TextLayout::PreferredWidth("grill", Settings());
+    struct Case {
+        TextAnchor a;
+        float left;
+        int v;
+    } cases[] = {
+        {TextAnchor::UpperLeft, 0, 0},           {TextAnchor::UpperCenter, (W - w) / 2, 0},
+        {TextAnchor::UpperRight, W - w, 0},      {TextAnchor::MiddleCenter, (W - w) / 2, 1},
+        {TextAnchor::LowerRight, W - w, 2},
+    };
+    for (auto& c : cases) {
+        auto s = Settings(W, H);
+        s.alignment = c.a;
+        auto r = Lay("grill", s);
+        ASSERT_EQ(r.lines.size(), 1u);
+        EXPECT_NEAR(r.lines[0].left, c.left, 0.01) << int(c.a);
+        float h = r.lines[0].height;
+        float top = c.v == 0 ? 0 : c.v == 1 ? (H - h) / 2 : H - h;
+        EXPECT_NEAR(r.lines[0].top, top, 0.01) << int(c.a);
+    }
+}
+
+TEST_F(TextLayoutTest, OverflowModes) {
+    auto base = Settings(60, 0);
+    float lineH = Lay("x", base).lines[0].height;
+    std::string text = "one two three four five six";
+    auto all = Lay(text, base);
+    ASSERT_GT(all.lines.size(), 3u);
+    struct Case {
+        TextOverflow mode;
+        size_t lines;
+        bool truncated;
+    } cases[] = {{TextOverflow::Overflow, all.lines.size(), false},
+                 {TextOverflow::Truncate, 2, true},
+                 {TextOverflow::Ellipsis, 2, true}};
+    for (auto& c : cases) {
+        auto s = Settings(60, lineH * 2.5f);
+        s.overflow = c.mode;
+        auto r = Lay(text, s);
+        EXPECT_EQ(r.lines.size(), c.lines) << int(c.mode);
+        EXPECT_EQ(r.truncated, c.truncated) << int(c.mode);
+        for (auto& l : r.lines) EXPECT_LE(l.width, 60.01f);
+    }
+    // The ellipsis is drawn: one more quad than the truncated text.
+    auto tr = Settings(60, lineH * 2.5f);
+    tr.overflow = TextOverflow::Truncate;
+    auto el = tr;
+    el.overflow = TextOverflow::Ellipsis;
+    EXPECT_NE(Lay(text, el).quads.size(), Lay(text, tr).quads.size());
+}
+
+TEST_F(TextLayoutTest, SizeTagsChangeGlyphsAndLineHeight) {
+    auto s = Settings();
+    auto small = Lay("Burger\n<size=0.35>cheddar</size=0.35>", s);
+    ASSERT_EQ(small.lines.size(), 2u);
+    EXPECT_LT(small.lines[1].height, small.lines[0].height * 0.1f);
+    auto big = Lay("a<size=40>b</size>c", s);
+    ASSERT_EQ(big.quads.size(), 3u);
+    float ha = big.quads[0].y1 - big.quads[0].y0, hb = big.quads[1].y1 - big.quads[1].y0;
+    EXPECT_GT(hb, ha * 1.5f);
+    EXPECT_GT(big.lines[0].height, Lay("ac", s).lines[0].height * 1.5f);
+}
+
+TEST_F(TextLayoutTest, CjkBreaksBetweenCharacters) {
+    auto s = Settings();
+    s.font = FontLibrary::Get("japanese");
+    std::string text = "今日はとても暑い日です";
+    float w = TextLayout::PreferredWidth(text, s);
+    s.width = w * 0.55f;
+    auto r = Lay(text, s);
+    EXPECT_EQ(r.lines.size(), 2u);
+    EXPECT_EQ(r.missingGlyphs, 0);
+}
+
+TEST_F(TextLayoutTest, ShapedArabicWrapsFromTheRight) {
+    auto s = Settings();
+    s.font = FontLibrary::Get("arabic");
+    // Three words in reading order; after shaping the last word is drawn leftmost.
+    std::string logical = "\u0628\u0627\u0628 \u0643\u0628\u064A\u0631 \u062C\u062F\u0627";
+    std::string visual = ArabicFixer::Fix(logical);
+    float full = TextLayout::PreferredWidth(visual, s);
+    s.width = full * 0.75f;
+    auto r = Lay(visual, s);
+    ASSERT_EQ(r.lines.size(), 2u);
+    // The first line ends with the rightmost two words, the second holds the leftmost one.
+    std::u32string v = Utf8::Decode(visual);
+    size_t firstSpace = v.find(U' ');
+    EXPECT_EQ(r.charLine[0], 1);
+    EXPECT_EQ(r.charLine[v.size() - 1], 0);
+    EXPECT_EQ(r.charLine[firstSpace + 1], 0);
+    EXPECT_EQ(r.missingGlyphs, 0);
+}
+
+TEST_F(TextLayoutTest, EveryScriptFontShowsItsLanguage) {
+    struct Case {
+        const char* font;
+        std::string text;
+    } cases[] = {
+        {"japanese", "こんにちは、世界"},
+        {"korean", "안녕하세요 주방"},
+        {"chinese", "汉堡包和咖啡"},
+        {"cyrillic", "Привет, кухня! Ђорђе"},
+        {"arabic", ArabicFixer::Fix("مرحبا بالعالم 12")},
+        {"marker", "Burger, Ketchup, Żółć, İğ"},
+        {"default", "Café crème, Straße, Çiçek"},
+    };
+    for (auto& c : cases) {
+        auto s = Settings();
+        s.font = FontLibrary::Get(c.font);
+        ASSERT_NE(s.font, nullptr) << c.font;
+        auto r = Lay(c.text, s);
+        EXPECT_EQ(r.missingGlyphs, 0) << c.font;
+        EXPECT_GE(r.quads.size(), Utf8::Decode(c.text).size() / 2) << c.font;
+        for (auto& q : r.quads) {
+            ASSERT_NE(q.page, nullptr);
+            // Every quad covers some ink in its atlas page.
+            int x0 = int(q.u0 * q.page->width), x1 = int(q.u1 * q.page->width);
+            int y0 = int(q.v0 * q.page->height), y1 = int(q.v1 * q.page->height);
+            int ink = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) ink += q.page->pixel(x, y)[3] > 128;
+            EXPECT_GT(ink, 0) << c.font;
+        }
+    }
+    auto s = Settings();
+    EXPECT_GT(Lay("\U0001F354", s).missingGlyphs, 0);  // no font of ours has the burger emoji
+}
