@@ -280,10 +280,12 @@ SceneObject* World::Instantiate(const SceneObject& original, const Vector3& posi
     return raw;
 }
 
+void world_detail::LogMissingOriginal() { Debug::LogError("Instantiate: the object to copy is missing"); }
+
 SceneObject* Instantiate(const SceneObject* original, const Vector3& position, const Quaternion& rotation,
                          Transform* parent) {
     if (!original) {
-        Debug::LogError("Instantiate: the object to copy is missing");
+        world_detail::LogMissingOriginal();
         return nullptr;
     }
     return World::Get().Instantiate(*original, position, rotation, parent);
@@ -291,7 +293,7 @@ SceneObject* Instantiate(const SceneObject* original, const Vector3& position, c
 
 SceneObject* Instantiate(const SceneObject* original, Transform* parent) {
     if (!original) {
-        Debug::LogError("Instantiate: the object to copy is missing");
+        world_detail::LogMissingOriginal();
         return nullptr;
     }
     return World::Get().Instantiate(*original, parent);

@@ -145,9 +145,53 @@ template <class T> T* FindObjectOfType(bool includeInactive = false) {
 template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     return World::Get().FindObjectsOfType<T>(includeInactive);
 }
-// Instantiate a component's object and return the copy's matching component.
-template <class T> T* Instantiate(const T* original, const Vector3& position, const Quaternion& rotation,
-                                  Transform* parent = nullptr);
 SceneObject* Instantiate(const SceneObject* original, const Vector3& position, const Quaternion& rotation,
                          Transform* parent = nullptr);
 SceneObject* Instantiate(const SceneObject* original, Transform* parent = nullptr);
+
+namespace world_detail {
+void LogMissingOriginal();
+// The copy's component that sits where `original` sits among the components of its type.
+template <class T> T* MatchingComponent(const T* original, SceneObject* copy) {
+    if (!copy) return nullptr;
+    auto mine = original->gameObject().template GetComponents<T>();
+    auto theirs = copy->GetComponents<T>();
+    for (size_t i = 0; i < mine.size() && i < theirs.size(); ++i)
+        if (mine[i] == original) return theirs[i];
+    return nullptr;
+}
+}  // namespace world_detail
+
+// Instantiate a component's object and return the copy's matching component.
+template <class T> T* Instantiate(const T* original, const Vector3& position, const Quaternion& rotation,
+                                  Transform* parent = nullptr) {
+    if constexpr (std::is_base_of_v<SceneObject, T>) {
+        return static_cast<T*>(Instantiate(static_cast<const SceneObject*>(original), position, rotation, parent));
+    } else {
+        if (!original) {
+            world_detail::LogMissingOriginal();
+            return nullptr;
+        }
+        SceneObject* copy = World::Get().Instantiate(original->gameObject(), position, rotation, parent);
+        return world_detail::MatchingComponent(original, copy);
+    }
+}
+template <class T> T* Instantiate(const T* original, Transform* parent = nullptr) {
+    if constexpr (std::is_base_of_v<SceneObject, T>) {
+        return static_cast<T*>(Instantiate(static_cast<const SceneObject*>(original), parent));
+    } else {
+        if (!original) {
+            world_detail::LogMissingOriginal();
+            return nullptr;
+        }
+        return world_detail::MatchingComponent(original, World::Get().Instantiate(original->gameObject(), parent));
+    }
+}
+// The same from a reference, as content-bound prefab fields hold them.
+template <class T> T* Instantiate(const Ref<T>& original, const Vector3& position, const Quaternion& rotation,
+                                  Transform* parent = nullptr) {
+    return Instantiate(static_cast<const T*>(original.get()), position, rotation, parent);
+}
+template <class T> T* Instantiate(const Ref<T>& original, Transform* parent = nullptr) {
+    return Instantiate(static_cast<const T*>(original.get()), parent);
+}
