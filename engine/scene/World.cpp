@@ -252,6 +252,9 @@ SceneObject* World::Instantiate(const SceneObject& original, Transform* parent) 
         p.children_.push_back(std::move(obj));
         raw->RefreshActive(p.activeInHierarchy());
     } else {
+        // A copy of a child becomes a root where the original stands in the world.
+        raw->transform().SetLocalPosition(original.transform().position());
+        raw->transform().SetLocalRotation(original.transform().rotation());
         scene->AddRoot(std::move(obj));
         raw->RefreshActive(scene->live());
     }
