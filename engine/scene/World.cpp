@@ -306,8 +306,13 @@ SceneObject* Instantiate(const SceneObject* original, Transform* parent) {
 
 void World::Destroy(Object* obj, float delay) {
     if (!obj) return;
-    if (delay <= 0) obj->destroyRequested_ = true;
-    destroys_.push_back({obj->handle(), Time::time() + std::max(0.0f, delay)});
+    if (delay <= 0) {
+        // Due at this frame's end whatever clock reads now: the physics clock may run a hair ahead.
+        obj->destroyRequested_ = true;
+        destroys_.push_back({obj->handle(), -1.0});
+        return;
+    }
+    destroys_.push_back({obj->handle(), Time::time() + delay});
 }
 
 void World::DestroyImmediate(Object* obj) {
