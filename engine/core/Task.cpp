@@ -90,7 +90,8 @@ TaskHandle TaskScheduler::Start(Task task, const void* owner) {
     roots_.push_back(h);
     TaskHandle handle{p.id};
     Run(h);
-    return handle;
+    // A task that ended (or stopped) on its first run has nothing left to stop.
+    return IsRunning(handle) ? handle : TaskHandle{};
 }
 
 void TaskScheduler::Run(Task::Handle h) {
