@@ -15,8 +15,8 @@ World::World() { Reset(); }
 
 void World::Reset() {
     if (active_) {
-        for (auto& r : active_->roots()) TearDown(*r);
-        for (auto& r : persistent_->roots()) TearDown(*r);
+        TearDownRoots(*active_);
+        TearDownRoots(*persistent_);
     }
     TaskScheduler::Get().Clear();
     active_ = std::make_unique<Scene>("Untitled", -1, true);
@@ -358,6 +358,12 @@ void World::TearDown(SceneObject& obj) {
     obj.activeInHierarchy_ = false;
 }
 
+void World::TearDownRoots(Scene& scene) {
+    // By index: an OnDestroy may still add roots to the scene going away, and they go with it.
+    auto& roots = scene.roots_;
+    for (size_t i = 0; i < roots.size(); ++i) TearDown(*roots[i]);
+}
+
 void World::DestroyNow(Object* obj) {
     if (auto so = dynamic_cast<SceneObject*>(obj)) {
         so->destroyRequested_ = true;
@@ -404,7 +410,7 @@ void World::ReplaceActiveSceneNow(std::unique_ptr<Scene> scene) {
 
 void World::SwapScene() {
     auto next = std::move(pendingScene_);
-    for (auto& r : active_->roots()) TearDown(*r);
+    TearDownRoots(*active_);
     // Pending destructions of the old scene's objects are void with it.
     std::erase_if(destroys_, [&](auto& d) {
         auto so = d.target->ptr ? dynamic_cast<SceneObject*>(d.target->ptr) : nullptr;

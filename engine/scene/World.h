@@ -104,6 +104,7 @@ private:
     void ProcessDestroys(bool all);
     void DestroyNow(Object* obj);
     void TearDown(SceneObject& obj);
+    void TearDownRoots(Scene& scene);
     void TearDownComponent(Component& c);
     void ProcessInvokes();
     void Compact();
