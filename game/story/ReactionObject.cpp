@@ -1,0 +1,84 @@
+#include "game/story/ReactionObject.h"
+
+#include "engine/data/Reflect.h"
+#include "game/flow/GameManager.h"
+#include "game/story/ReactionController.h"
+
+NG_RECORD_NAMED(ReactionObject::ReactionEvent, ReactionObject_ReactionEvent, "ReactionEvent") {
+    t.Field("reactionID", &ReactionObject::ReactionEvent::reactionID);
+    t.Field("delay", &ReactionObject::ReactionEvent::delay);
+    t.Field("reactionEvent", &ReactionObject::ReactionEvent::reactionEvent);
+}
+
+NG_TYPE(ReactionObject, Behaviour) {
+    t.Field("reactionObjectGameMode", &ReactionObject::reactionObjectGameMode);
+    t.Field("allReactions", &ReactionObject::allReactions);
+    t.Method("SetupReactionObject", &ReactionObject::SetupReactionObject);
+    t.Method("ReactionInvokedWithId", &ReactionObject::ReactionInvokedWithId);
+    t.Method("ForceInvokeReactionWithID", &ReactionObject::ForceInvokeReactionWithID);
+}
+
+// One listener on the controller. It outlives the object: a destroyed object (a customer that
+// left) keeps answering with what it held, and actions on targets that still exist run.
+struct ReactionObject::Registration {
+    Ref<ReactionObject> live;
+    GameModes mode = GameModes::All;
+    std::vector<ReactionEvent> reactions;
+};
+
+ReactionObject::~ReactionObject() {
+    for (auto& r : registrations_) {
+        r->mode = reactionObjectGameMode;
+        r->reactions = allReactions;
+    }
+}
+
+bool ReactionObject::PassesFilter(GameModes filter) {
+    GameModes running = GameManager::instance ? GameManager::instance->gameMode : GameModes::All;
+    return filter == GameModes::All || filter == running;
+}
+
+bool ReactionObject::canInvokeEvent() const { return PassesFilter(reactionObjectGameMode); }
+
+void ReactionObject::SetupReactionObject() {
+    ReactionController* controller = ReactionController::instance;
+    if (!controller || !canInvokeEvent()) return;
+    auto registration = std::make_shared<Registration>();
+    registration->live = this;
+    registrations_.push_back(registration);
+    controller->reactionEvent.AddListener(
+        [registration](const std::string& reactionId) { Answer(*registration, reactionId); });
+}
+
+void ReactionObject::Answer(const Registration& registration, const std::string& reactionId) {
+    if (ReactionObject* live = registration.live.get()) {
+        live->ReactionInvokedWithId(reactionId);
+        return;
+    }
+    ReactionController* controller = ReactionController::instance;
+    if (!controller) return;
+    for (const ReactionEvent& entry : registration.reactions)
+        if (entry.reactionID == reactionId)
+            controller->StartTask(DelayEventFor(nullptr, registration.mode, entry.reactionEvent, entry.delay));
+}
+
+void ReactionObject::ReactionInvokedWithId(const std::string& reactionId) {
+    ReactionController* controller = ReactionController::instance;
+    if (!controller) return;
+    for (const ReactionEvent& entry : allReactions)
+        if (entry.reactionID == reactionId) controller->StartTask(DelayEvent(entry.reactionEvent, entry.delay));
+}
+
+Task ReactionObject::DelayEvent(UnityEvent eventToInvoke, float delay) {
+    return DelayEventFor(this, reactionObjectGameMode, std::move(eventToInvoke), delay);
+}
+
+Task ReactionObject::DelayEventFor(Ref<ReactionObject> owner, GameModes filter, UnityEvent eventToInvoke, float delay) {
+    co_await WaitForSeconds(delay);
+    bool passes = owner ? owner->canInvokeEvent() : PassesFilter(filter);
+    if (passes) eventToInvoke.Invoke();
+}
+
+void ReactionObject::ForceInvokeReactionWithID(const std::string& reactionId) {
+    if (canInvokeEvent() && ReactionController::instance) ReactionController::instance->InvokeReaction(reactionId);
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Task.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Object.h"
+#include "game/flow/GameModes.h"
+
+// Answers reaction ids with actions bound in the scene, each after its own delay.
+class ReactionObject : public Behaviour {
+public:
+    struct ReactionEvent {
+        // Compared with the sent id exactly, case included.
+        std::string reactionID;
+        // Seconds of game time before the actions run.
+        float delay = 0;
+        UnityEvent reactionEvent;
+    };
+
+    // The mode in which this object answers; All answers in every mode.
+    GameModes reactionObjectGameMode = GameModes::All;
+    std::vector<ReactionEvent> allReactions;
+
+    ~ReactionObject() override;
+
+    // Registers with the controller if the mode filter passes now. Never undone: registering
+    // twice answers twice.
+    void SetupReactionObject();
+    // Starts, on the controller, one delayed task for every entry that answers `reactionId`.
+    void ReactionInvokedWithId(const std::string& reactionId);
+    bool canInvokeEvent() const;
+    // Waits `delay` seconds of game time (at least one frame), then runs the actions if the
+    // mode filter still passes.
+    Task DelayEvent(UnityEvent eventToInvoke, float delay);
+
+    // Bound in the scene to chain one reaction into another.
+    void ForceInvokeReactionWithID(const std::string& reactionId);
+
+    // Whether an object filtered to `filter` acts in the running mode.
+    static bool PassesFilter(GameModes filter);
+
+private:
+    struct Registration;
+    static void Answer(const Registration& registration, const std::string& reactionId);
+    static Task DelayEventFor(Ref<ReactionObject> owner, GameModes filter, UnityEvent eventToInvoke, float delay);
+
+    std::vector<std::shared_ptr<Registration>> registrations_;
+};
