@@ -26,16 +26,13 @@ bool Task::await_suspend(std::coroutine_handle<TaskPromise> parent) {
     cp.id = pp.id;
     cp.root = false;
     cp.parent = parent;
+    if (cp.scheduler) cp.scheduler->Register(&cp);
+    // The parent is linked to its child only once the child waits: a child that ends during
+    // this first run must not resume the parent from inside this call.
+    h_.resume();
+    if (h_.done()) return false;  // the caller goes on without suspending
     pp.wait = TaskWait::Child;
     pp.child = h_;
-    if (cp.scheduler) cp.scheduler->Register(&cp);
-    h_.resume();
-    if (h_.done()) {
-        // Finished without waiting: the caller goes on without suspending.
-        pp.wait = TaskWait::None;
-        pp.child = {};
-        return false;
-    }
     return true;
 }
 
