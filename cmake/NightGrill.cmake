@@ -14,7 +14,11 @@ function(ng_module name)
     target_include_directories(ng_${name} INTERFACE ${NG_ROOT} ${M_INCLUDES})
     target_link_libraries(ng_${name} INTERFACE ${M_DEPS} ${M_LIBS})
   endif()
-  target_compile_definitions(ng_${name} PUBLIC NG_CONTENT_DIR="${NG_CONTENT_DIR}")
+  if(srcs)
+    target_compile_definitions(ng_${name} PUBLIC NG_CONTENT_DIR="${NG_CONTENT_DIR}")
+  else()
+    target_compile_definitions(ng_${name} INTERFACE NG_CONTENT_DIR="${NG_CONTENT_DIR}")
+  endif()
 endfunction()
 
 # ng_test(NAME DEPS <targets...>): one GoogleTest executable from the *.cpp of the calling
