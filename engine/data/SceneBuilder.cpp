@@ -201,6 +201,10 @@ bool SceneBuilder::ReadComponent(const nlohmann::json& j, SceneObject& obj, bool
         LoadContext::Scope s(ctx_, "type");
         return ctx_.Fail("unknown component type \"" + type + "\"");
     }
+    if (ti->type == std::type_index(typeid(Transform))) {
+        LoadContext::Scope s(ctx_, "type");
+        return ctx_.Fail("\"Transform\" cannot be placed: every object has one, set by its position, rotation and scale");
+    }
     Component* comp = nullptr;
     if (instance) comp = reflect_detail::FindComponentByName(&obj, type);  // override the template's
     if (!comp) {
