@@ -14,6 +14,13 @@ std::string LineColumn(const std::string& text, size_t byte) {
     }
     return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
+
+// "a Lamp" -> "Lamp"
+std::string Bare(const std::string& wanted) {
+    if (wanted.rfind("a ", 0) == 0) return wanted.substr(2);
+    if (wanted.rfind("an ", 0) == 0) return wanted.substr(3);
+    return wanted;
+}
 }  // namespace
 
 std::unique_ptr<SceneBuilder> SceneBuilder::ForScene(const std::string& file, const std::string& name, int buildIndex) {
@@ -251,9 +258,12 @@ bool SceneBuilder::Resolve() {
             t = ResolvePath(r.path);
             if (!t) return ctx_.FailAt(r.pointer, "no object at path \"" + r.path + "\"");
         }
-        if (!r.assign(t, r.component))
-            return ctx_.FailAt(r.pointer, "\"" + (r.templ.empty() ? r.path : r.templ) + "\" has no " +
-                                              (r.component.empty() ? r.wanted : r.component));
+        if (!r.assign(t, r.component)) {
+            std::string named = r.templ.empty() ? "\"" + r.path + "\"" : "template \"" + r.templ + "\"";
+            if (!r.component.empty() && reflect_detail::FindComponentByName(t, r.component))
+                return ctx_.FailAt(r.pointer, named + ": " + r.component + " is not " + r.wanted);
+            return ctx_.FailAt(r.pointer, named + " has no " + (r.component.empty() ? Bare(r.wanted) : r.component));
+        }
     }
     ctx_.refs.clear();
     return true;
