@@ -35,7 +35,13 @@ bool ReadRef(const nlohmann::json& j, LoadContext& ctx, const std::string& wante
     }
     if (j.contains("ref")) r.path = j["ref"].get<std::string>();
     if (j.contains("template")) r.templ = j["template"].get<std::string>();
-    if (j.contains("component")) r.component = j["component"].get<std::string>();
+    if (j.contains("component")) {
+        r.component = j["component"].get<std::string>();
+        if (!TypeRegistry::Get().Find(r.component)) {
+            LoadContext::Scope s(ctx, "component");
+            return ctx.Fail("unknown component type \"" + r.component + "\"");
+        }
+    }
     r.assign = std::move(assign);
     ctx.refs.push_back(std::move(r));
     return true;
@@ -49,6 +55,20 @@ Component* FindComponentByName(SceneObject* obj, const std::string& type) {
         if (ti && ti->IsA(want)) return c.get();
     }
     return nullptr;
+}
+
+// What a call's argument must be for a method taking `kind`; empty when `a` fits.
+std::string ArgMismatch(ArgKind kind, const nlohmann::json& a) {
+    switch (kind) {
+        case ArgKind::None: return "no argument";
+        case ArgKind::Bool:
+            return a.is_boolean() || (a.is_number_integer() && (a.get<int>() == 0 || a.get<int>() == 1)) ? "" : "a bool";
+        case ArgKind::Int: return a.is_number_integer() || a.is_boolean() ? "" : "an integer";
+        case ArgKind::Float: return a.is_number() ? "" : "a number";
+        case ArgKind::String: return a.is_string() ? "" : "a string";
+        case ArgKind::Object: return a.is_object() ? "" : "an object reference";
+    }
+    return "";
 }
 
 bool ReadPersistentCalls(const nlohmann::json& j, std::vector<PersistentCall>& calls, LoadContext& ctx) {
@@ -66,6 +86,8 @@ bool ReadPersistentCalls(const nlohmann::json& j, std::vector<PersistentCall>& c
         if (!c.contains("target")) return ctx.Fail("a call needs a \"target\" reference");
         PersistentCall& pc = calls[i];
         pc.method = c["method"].get<std::string>();
+        // The kind of argument the method takes, for the check of "arg" below.
+        ArgKind takes = ArgKind::Bool;
         if (c.contains("component")) {
             if (!c["component"].is_string()) return ctx.Fail("\"component\" must be a type name");
             pc.component = c["component"].get<std::string>();
@@ -73,24 +95,39 @@ bool ReadPersistentCalls(const nlohmann::json& j, std::vector<PersistentCall>& c
                 LoadContext::Scope s2(ctx, "component");
                 return ctx.Fail("unknown component type \"" + pc.component + "\"");
             }
-            if (auto ti = TypeRegistry::Get().Find(pc.component);
-                ti && !ti->FindMethod(pc.method) && pc.method != "SetEnabled" && pc.method != "set_enabled") {
-                LoadContext::Scope s2(ctx, "method");
-                return ctx.Fail(pc.component + " has no method \"" + pc.method + "\" that content can call");
+            if (auto ti = TypeRegistry::Get().Find(pc.component)) {
+                const MethodInfo* m = ti->FindMethod(pc.method);
+                if (!m && pc.method != "SetEnabled" && pc.method != "set_enabled") {
+                    LoadContext::Scope s2(ctx, "method");
+                    return ctx.Fail(pc.component + " has no method \"" + pc.method + "\" that content can call");
+                }
+                if (m) takes = m->arg;
             }
+        }
+        bool onObject = pc.component.empty() || pc.component == "GameObject";
+        if (onObject && pc.method != "SetActive") {
+            LoadContext::Scope s2(ctx, "method");
+            return ctx.Fail("a scene object has no method \"" + pc.method + "\" (it has SetActive)");
         }
         {
             LoadContext::Scope s2(ctx, "target");
             PersistentCall* slot = &pc;
-            if (!ReadRef(c["target"], ctx, "a scene object", [slot](SceneObject* t, const std::string&) {
-                    slot->target.setRaw(t);
-                    return true;
-                }))
+            std::string comp = onObject ? std::string() : pc.component;
+            if (!ReadRef(c["target"], ctx, onObject ? "a scene object" : "a " + comp,
+                         [slot, comp](SceneObject* t, const std::string&) {
+                             if (!comp.empty() && !FindComponentByName(t, comp)) return false;
+                             slot->target.setRaw(t);
+                             return true;
+                         }))
                 return false;
         }
         if (c.contains("arg")) {
             LoadContext::Scope s2(ctx, "arg");
             const auto& a = c["arg"];
+            std::string mismatch = ArgMismatch(takes, a);
+            std::string callee = (onObject ? std::string("GameObject") : pc.component) + "." + pc.method;
+            if (takes == ArgKind::None) return ctx.Fail(callee + " takes no argument");
+            if (!mismatch.empty()) return ctx.Fail(callee + " takes " + mismatch + ", found " + JsonTypeName(a));
             pc.hasArg = true;
             if (a.is_boolean()) pc.arg = a.get<bool>();
             else if (a.is_number_integer()) pc.arg = a.get<int>();
