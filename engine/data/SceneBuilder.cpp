@@ -31,9 +31,10 @@ std::unique_ptr<SceneBuilder> SceneBuilder::ForScene(const std::string& file, co
     return b;
 }
 
-std::unique_ptr<SceneBuilder> SceneBuilder::ForTemplate(const std::string& file, Scene* holder) {
+std::unique_ptr<SceneBuilder> SceneBuilder::ForTemplate(const std::string& file, Scene* holder, const std::string& text) {
     std::unique_ptr<SceneBuilder> b(new SceneBuilder());
     b->ctx_.file = file;
+    b->text_ = text;
     b->isTemplate_ = true;
     b->target_ = holder;
     return b;

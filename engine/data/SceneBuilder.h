@@ -15,8 +15,9 @@ class SceneBuilder {
 public:
     // A scene file: {"objects": [...]}.
     static std::unique_ptr<SceneBuilder> ForScene(const std::string& file, const std::string& name, int buildIndex);
-    // A template file: one object, built into `holder` (a scene that never runs).
-    static std::unique_ptr<SceneBuilder> ForTemplate(const std::string& file, Scene* holder);
+    // A template file: one object, built into `holder` (a scene that never runs). `text` is the
+    // file's content when the caller has already read it.
+    static std::unique_ptr<SceneBuilder> ForTemplate(const std::string& file, Scene* holder, const std::string& text = "");
     // Builds from text already in memory (tests).
     static std::unique_ptr<SceneBuilder> FromText(const std::string& file, const std::string& text, const std::string& name,
                                                   int buildIndex);

@@ -29,12 +29,20 @@ SceneObject* TemplateLibrary::Get(const std::string& name, std::string* error) {
         if (error) *error = "template \"" + name + "\" contains itself";
         return nullptr;
     }
+    std::string path = Content::Path("templates/" + name + ".json"), text, readError;
+    if (!Content::ReadFile(path, text, &readError)) {
+        if (error) *error = "no template \"" + name + "\": " + readError;
+        return nullptr;
+    }
     loading().insert(name);
-    auto builder = SceneBuilder::ForTemplate(Content::Path("templates/" + name + ".json"), &World::Get().templateScene());
+    Scene& holder = World::Get().templateScene();
+    auto builder = SceneBuilder::ForTemplate(path, &holder, text);
     bool ok = builder->RunToEnd();
     loading().erase(name);
     if (!ok) {
         if (error) *error = builder->error();
+        // A half-built template is of no use to anyone.
+        if (builder->templateRoot()) holder.DetachRoot(builder->templateRoot());
         return nullptr;
     }
     SceneObject* root = builder->templateRoot();
