@@ -1,0 +1,12 @@
+#pragma once
+#include "engine/scene/Behaviour.h"
+
+enum class FitMode { Unconstrained, MinSize, PreferredSize };
+
+// Sizes its own rectangle to what its content asks for (a layout group's children, a text).
+class ContentSizeFitter : public Behaviour {
+public:
+    FitMode horizontalFit = FitMode::Unconstrained;
+    FitMode verticalFit = FitMode::Unconstrained;
+    void SetLayout();
+};
