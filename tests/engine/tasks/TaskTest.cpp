@@ -87,6 +87,15 @@ TEST_F(Tasks, WaitForSecondsNeverEndsWhileTimeIsPausedButRealTimeWaitsDo) {
     EXPECT_TRUE(game);
 }
 
+TEST_F(Tasks, ARealTimeWaitCountsTheWholeOfALongFrame) {
+    bool real = false, game = false;
+    host->StartTask(RealtimeThenFlag(0.5f, &real));
+    host->StartTask(SecondsThenFlag(0.5f, &game));
+    Frames(1, 1.0);  // a one-second hitch: game time moves 0.333 s of it
+    EXPECT_TRUE(real);
+    EXPECT_FALSE(game);
+}
+
 TEST_F(Tasks, WaitUntilAndWaitWhileCheckOncePerFrame) {
     bool open = false;
     auto waiter = [](bool* flag) -> Task {
