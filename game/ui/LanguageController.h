@@ -1,0 +1,56 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Task.h"
+#include "engine/scene/Behaviour.h"
+
+class Font;
+class LocalizeStringEvent;
+
+// Selects the locale from the stored language, answers text lookups, and tells which font a
+// language needs and whether it is Arabic or Korean.
+class LanguageController : public Behaviour {
+public:
+    static LanguageController* instance;
+
+    std::string localizationTableName = "LocTable";
+    Font* normalFont = nullptr;
+    Font* altFont = nullptr;
+    Font* japFont = nullptr;
+    Font* chinesseFont = nullptr;
+    Font* korFont = nullptr;
+    Font* serbianFont = nullptr;
+    Font* markerFont = nullptr;
+    Font* arabicFont = nullptr;
+    std::vector<Font*> uiFonts;
+
+    LanguageController();
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    void ChangeLanguage(int localizationID);
+    std::string FetchLocalizedText(const std::string& key) const;
+    void ChangeStringReference(LocalizeStringEvent* binding, const std::string& entryName) const;
+    Font* GetCurrentFont() const;
+    Font* GetCurrentFontDefaultMarker() const;
+    Font* GetCurrentFontUi(bool useDefault) const;
+    Font* GetCurrentFontUiMarker() const;
+    bool isArabic() const;
+    bool isKorean() const;
+    void AddKeyToTable(const std::string& key, const std::string& localizedValue) {}
+
+    // Whether a selection started by ChangeLanguage still runs.
+    bool selectionRunning();
+
+    // Calls a method registered under `method` on every active component of the registered type
+    // `type` in the scene (the whiteboard, the endless timer): their classes live in other parts
+    // of the game, and a missing one is simply skipped.
+    static void CallSceneMethod(const std::string& type, const std::string& method);
+
+private:
+    Task SetLocalization(int localizationID);
+    Font* UiFont(size_t index) const;
+    TaskHandle tempCor;
+};

@@ -1,0 +1,7 @@
+#include "game/ui/MainMenuLocalizeString.h"
+
+#include "engine/data/Reflect.h"
+
+NG_TYPE(MainMenuLocalizeString, LocalizeString) {}
+
+void MainMenuLocalizeString::OnTextLocalized(const std::string& textValue) { FixFont(" " + textValue + " ", true); }
