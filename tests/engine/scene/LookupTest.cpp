@@ -167,6 +167,39 @@ TEST_F(SceneSwap, ADeferredSwapHappensAtTheEndOfTheFrame) {
     EXPECT_EQ(CountOf("Arrival.Update"), 1);
 }
 
+// Swaps the scene at once from its Update in frame 2, as a restart button's handler may.
+class SwapNow : public Behaviour {
+public:
+    void Update() override {
+        if (Time::frameCount() == 2) World::Get().ReplaceActiveSceneNow(std::make_unique<Scene>("Next", 1, true));
+    }
+};
+
+TEST_F(SceneSwap, ASwapMadeNowFromUpdateLeavesTheRestOfTheFrameToTheSurvivors) {
+    SceneObject* first = Make("First");
+    auto fr = first->AddComponent<Recorder>();
+    Make("Swapper")->AddComponent<SwapNow>();
+    for (int i = 0; i < 20; ++i) Make("Old" + std::to_string(i))->AddComponent<Recorder>();
+    std::vector<Recorder*> lasts;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject* last = Make("Last");
+        lasts.push_back(last->AddComponent<Recorder>());
+        DontDestroyOnLoad(last);
+    }
+    DontDestroyOnLoad(first);
+    Frames(1);
+    Journal().clear();
+    Frames(2);
+    EXPECT_EQ(CountOf("Old3.Update"), 0);
+    EXPECT_EQ(CountOf("Old3.OnDestroy"), 1);
+    EXPECT_EQ(CountOf("Old3.LateUpdate"), 0);
+    EXPECT_EQ(fr->updates, 3);
+    for (auto r : lasts) EXPECT_EQ(r->updates, 3);
+    EXPECT_EQ(CountOf("First.LateUpdate"), 2);
+    EXPECT_EQ(CountOf("Last.LateUpdate"), 6);
+    EXPECT_EQ(World::Get().behaviourCount(), 4u);
+}
+
 TEST_F(SceneSwap, PendingCallsOfTheOldSceneDieWithIt) {
     SceneObject* o = Make("Old");
     Destroy(o, 1.0f);
