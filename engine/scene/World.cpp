@@ -107,6 +107,7 @@ void World::RunStarts() {
 }
 
 void World::Step(double realDt) {
+    stepping_ = true;
     auto& t = Time::Mutable();
     t.fixedDeltaTime = fixedDeltaTime;
     float unscaled = float(std::min(realDt, double(Time::kMaxDeltaTime)));
@@ -160,12 +161,15 @@ void World::Step(double realDt) {
     TaskScheduler::Get().ResumeEndOfFrame();
     ProcessDestroys(false);
     if (pendingScene_) SwapScene();
+    stepping_ = false;
     Compact();
+    retired_.clear();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndFrame();
 }
 
 void World::Compact() {
-    if (!needsCompact_) return;
+    // Never while the frame walks the behaviour list: the walk reads it by index.
+    if (!needsCompact_ || stepping_) return;
     needsCompact_ = false;
     std::erase(behaviours_, nullptr);
     for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->slot_ = int(i);
@@ -336,7 +340,8 @@ void World::ProcessDestroys(bool all) {
 void World::TearDownComponent(Component& c) {
     if (auto b = dynamic_cast<Behaviour*>(&c)) {
         LeaveBehaviour(*b);
-        if (b->awoken_) {
+        // Once only: an object of a scene swapped out this frame may still be destroyed.
+        if (b->awoken_ && b->slot_ >= 0) {
             b->OnDestroy();
             if (b->slot_ >= 0 && size_t(b->slot_) < behaviours_.size() && behaviours_[size_t(b->slot_)] == b) {
                 behaviours_[size_t(b->slot_)] = nullptr;
@@ -418,7 +423,10 @@ void World::SwapScene() {
         Scene* s = so ? so->scene() : (c ? c->gameObject().scene() : nullptr);
         return !d.target->ptr || s == active_.get();
     });
+    // Torn down now, freed once no hook of this frame can still be running on them.
+    retired_.push_back(std::move(active_));
     active_ = std::move(next);
+    if (!stepping_) retired_.clear();
     Compact();
     for (size_t i = 0; i < active_->roots().size(); ++i) active_->roots()[i]->RefreshActive(active_->live());
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnSceneChanged();

@@ -117,6 +117,8 @@ private:
     std::vector<Ref<Behaviour>> toStart_;
     size_t liveCount_ = 0;
     bool needsCompact_ = false;
+    bool stepping_ = false;
+    std::vector<std::unique_ptr<Scene>> retired_;  // swapped out during this frame
 
     struct PendingDestroy {
         std::shared_ptr<ObjectHandle> target;
