@@ -1,0 +1,54 @@
+#include "game/core/PhoneButton.h"
+
+#include <cstdio>
+
+#include "engine/core/Log.h"
+#include "engine/data/Reflect.h"
+
+NG_TYPE(PhoneButton, Behaviour) {}
+
+void PhoneButton::Press() {
+    wasPressed = true;
+    isDragging = true;
+    currentlyPressed = true;
+}
+
+void PhoneButton::Release() {
+    wasReleased = true;
+    isDragging = false;
+    currentlyPressed = false;
+}
+
+void PhoneButton::OnPointerDown(const Vector2&) {
+    Press();
+    Debug::Log("Button Pressed");
+}
+
+void PhoneButton::OnPointerUp(const Vector2&) {
+    Release();
+    Debug::Log("Button Released");
+}
+
+void PhoneButton::OnDrag(const Vector2& position) {
+    if (!currentlyPressed) return;
+    isDragging = true;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "(%.2f, %.2f)", position.x, position.y);
+    Debug::Log(std::string("Dragging at: ") + buf);
+}
+
+void PhoneButton::PressFromDevice() { Press(); }
+void PhoneButton::ReleaseFromDevice() { Release(); }
+
+void PhoneButton::ReleaseAll() {
+    wasPressed = false;
+    wasReleased = false;
+    isDragging = false;
+}
+
+void PhoneButton::ClearFrameFlags() {
+    wasPressed = false;
+    wasReleased = false;
+}
+
+void PhoneButton::LateUpdate() { ClearFrameFlags(); }
