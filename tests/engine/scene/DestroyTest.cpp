@@ -61,6 +61,16 @@ TEST_F(Destruction, ADelayedDestroyWaitsForThatMuchGameTime) {
     EXPECT_EQ(CountOf("V.OnDestroy"), 1);
 }
 
+TEST_F(Destruction, ADelayedDestroyIsNotLateByAFrameForARoundingError) {
+    SceneObject* v = Make("V");
+    Ref<SceneObject> ref = v;
+    Destroy(v, 0.5f);
+    Frames(49, 0.01);  // 100 float frame times sum to a hair under each round second
+    EXPECT_TRUE(ref);
+    Frames(1, 0.01);
+    EXPECT_FALSE(ref);
+}
+
 TEST_F(Destruction, ADelayedDestroyStandsStillWhileTimeIsPaused) {
     SceneObject* v = Make("V");
     Ref<SceneObject> ref = v;

@@ -56,6 +56,18 @@ TEST_F(Invokes, ANamedCallRunsOnceAfterItsDelayInGameTime) {
     EXPECT_EQ(bell->rings, 1);
 }
 
+// At 100 frames a second the float frame times sum to a hair under each round second.
+TEST_F(Invokes, ACallIsNotLateByAFrameForARoundingError) {
+    bell->Invoke("Ring", 0.5f);
+    bell->InvokeRepeating("Chime", 0.25f, 0.25f);
+    Frames(49, 0.01);
+    EXPECT_EQ(bell->rings, 0);
+    EXPECT_EQ(bell->chimes, 1);
+    Frames(1, 0.01);
+    EXPECT_EQ(bell->ringFrames, (std::vector<uint64_t>{50}));
+    EXPECT_EQ(bell->chimes, 2);
+}
+
 TEST_F(Invokes, ARepeatingCallRunsAtItsRateUntilCancelled) {
     bell->InvokeRepeating("Ring", 0.5f, 0.25f);
     Frames(60);

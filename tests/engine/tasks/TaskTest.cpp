@@ -65,6 +65,15 @@ TEST_P(GameSeconds, WaitForSecondsCountsGameTime) {
     EXPECT_TRUE(done);
 }
 
+TEST_F(Tasks, AWaitIsNotLateByAFrameForARoundingError) {
+    bool done = false;
+    host->StartTask(SecondsThenFlag(0.5f, &done));
+    Frames(49, 0.01);
+    EXPECT_FALSE(done);
+    Frames(1, 0.01);
+    EXPECT_TRUE(done);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, GameSeconds,
                          ::testing::Values(SecondsCase{"Normal", 1, 1.0f, 60}, SecondsCase{"Half", 0.5f, 1.0f, 120},
                                            SecondsCase{"Double", 2, 1.0f, 30},
