@@ -1,0 +1,182 @@
+#include "engine/audio/AudioSource.h"
+
+#include <AL/al.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/data/Reflect.h"
+
+NG_TYPE(AudioSource, Behaviour) {
+    t.Field("clip", &AudioSource::clip);
+    t.Field("output", &AudioSource::output);
+    t.Field("volume", &AudioSource::volume);
+    t.Field("pitch", &AudioSource::pitch);
+    t.Field("loop", &AudioSource::loop);
+    t.Field("playOnAwake", &AudioSource::playOnAwake);
+    t.Field("mute", &AudioSource::mute);
+    t.Field("spatialBlend", &AudioSource::spatialBlend);
+    t.Field("minDistance", &AudioSource::minDistance);
+    t.Field("maxDistance", &AudioSource::maxDistance);
+    t.Method("Play", &AudioSource::Play);
+    t.Method("Stop", &AudioSource::Stop);
+    t.Method("Pause", &AudioSource::Pause);
+    t.Method("UnPause", &AudioSource::UnPause);
+}
+
+AudioSource::AudioSource() { AudioSystem::Get().Add(this); }
+
+AudioSource::~AudioSource() {
+    ReleaseVoice();
+    AudioSystem::Get().Remove(this);
+}
+
+void AudioSource::SetClip(std::shared_ptr<AudioClip> c) {
+    if (c) AudioClip::Register(c);
+    clip = c ? c->name() : "";
+    clipData_ = std::move(c);
+    resolvedName_ = clip;
+}
+
+std::shared_ptr<AudioClip> AudioSource::clipData() {
+    if (resolvedName_ != clip || (!clipData_ && !clip.empty())) {
+        resolvedName_ = clip;
+        clipData_ = AudioClip::Find(clip);
+    }
+    return clipData_;
+}
+
+void AudioSource::Play() {
+    auto c = clipData();
+    if (!c) return;
+    playing_ = true;
+    paused_ = false;
+    restart_ = true;
+    time_ = 0;
+    ++playCount_;
+}
+
+void AudioSource::Stop() {
+    playing_ = false;
+    paused_ = false;
+    restart_ = false;
+    time_ = 0;
+    ReleaseVoice();
+}
+
+void AudioSource::Pause() {
+    if (playing_) paused_ = true;
+}
+
+void AudioSource::UnPause() { paused_ = false; }
+
+void AudioSource::SetTime(float seconds) {
+    auto c = clipData();
+    time_ = c ? std::clamp(seconds, 0.f, c->length()) : 0.f;
+    if (voice_) alSourcef(voice_, AL_SEC_OFFSET, time_);
+}
+
+float AudioSource::mixedVolume() const {
+    if (mute) return 0;
+    AudioMixer& m = AudioMixer::Main();
+    return std::max(0.f, volume) * m.Gain(output.empty() ? nullptr : m.FindGroup(output));
+}
+
+float AudioSource::DistanceGain(float distance) const {
+    float min = std::max(minDistance, 0.0001f);
+    float d = std::clamp(distance, min, std::max(maxDistance, min));
+    float g3d = min / d;
+    float blend = std::clamp(spatialBlend, 0.f, 1.f);
+    return (1 - blend) + blend * g3d;
+}
+
+float AudioSource::audibleVolume() const {
+    float d = 0;
+    if (AudioListener* l = AudioListener::main()) d = Vector3::Distance(l->transform().position(), transform().position());
+    return mixedVolume() * DistanceGain(d);
+}
+
+void AudioSource::OnEnable() {
+    if (playOnAwake) Play();
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
+void AudioSource::OnDestroy() { Stop(); }
+
+void AudioSource::Advance(float dt) {
+    if (!playing_ || paused_) return;
+    auto c = clipData();
+    float len = c ? c->length() : 0;
+    if (len <= 0) {
+        playing_ = false;
+        return;
+    }
+    time_ += dt * std::max(pitch, 0.f);
+    if (time_ >= len) {
+        if (loop) {
+            time_ = std::fmod(time_, len);
+        } else {
+            playing_ = false;
+            time_ = 0;
+        }
+    }
+}
+
+void AudioSource::Sync() {
+    if (!playing_) {
+        ReleaseVoice();
+        return;
+    }
+    if (!voice_) {
+        alGetError();
+        alGenSources(1, &voice_);
+        if (alGetError() != AL_NO_ERROR) {
+            voice_ = 0;
+            return;
+        }
+        restart_ = true;
+    }
+    alSourcef(voice_, AL_GAIN, mixedVolume());
+    alSourcef(voice_, AL_PITCH, std::max(pitch, 0.01f));
+    alSourcei(voice_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    if (spatialBlend >= 0.5f) {
+        Vector3 p = transform().position();
+        alSourcei(voice_, AL_SOURCE_RELATIVE, AL_FALSE);
+        alSource3f(voice_, AL_POSITION, p.x, p.y, -p.z);
+        alSourcef(voice_, AL_REFERENCE_DISTANCE, std::max(minDistance, 0.0001f));
+        alSourcef(voice_, AL_MAX_DISTANCE, std::max(maxDistance, minDistance));
+        alSourcef(voice_, AL_ROLLOFF_FACTOR, 1.f);
+    } else {
+        alSourcei(voice_, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(voice_, AL_POSITION, 0, 0, 0);
+    }
+    ALint state = 0;
+    alGetSourcei(voice_, AL_SOURCE_STATE, &state);
+    if (restart_) {
+        restart_ = false;
+        alSourceStop(voice_);
+        auto c = clipData();
+        alSourcei(voice_, AL_BUFFER, c ? ALint(c->buffer()) : 0);
+        alSourcef(voice_, AL_SEC_OFFSET, time_);
+        alSourcePlay(voice_);
+    } else if (paused_ && state == AL_PLAYING) {
+        alSourcePause(voice_);
+    } else if (!paused_ && state == AL_PAUSED) {
+        alSourcePlay(voice_);
+    }
+}
+
+void AudioSource::ReleaseVoice() {
+    if (!voice_) return;
+    if (!Audio::isNullOutput()) {
+        alSourceStop(voice_);
+        alSourcei(voice_, AL_BUFFER, 0);
+        alDeleteSources(1, &voice_);
+    }
+    voice_ = 0;
+}
