@@ -112,7 +112,10 @@ void ScrollRect::OnScroll(PointerEventData& e) {
     UpdateScrollbars();
 }
 
-void ScrollRect::OnEnable() {
+void ScrollRect::OnEnable() { ListenToScrollbars(); }
+void ScrollRect::Start() { ListenToScrollbars(); }
+
+void ScrollRect::ListenToScrollbars() {
     if (auto h = horizontalScrollbar.get(); h && !hListener_)
         hListener_ = h->onValueChanged.AddListener([this](float v) {
             if (!updating_) SetHorizontalNormalizedPosition(v);
@@ -150,6 +153,7 @@ void ScrollRect::UpdateScrollbars() {
 }
 
 void ScrollRect::LateUpdate() {
+    ListenToScrollbars();
     Clamp();
     UpdateScrollbars();
 }

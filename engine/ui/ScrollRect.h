@@ -34,6 +34,7 @@ public:
     void OnScroll(PointerEventData& e) override;
     void OnEnable() override;
     void OnDisable() override;
+    void Start() override;
     void LateUpdate() override;
 
     // The content's and the viewport's rectangles in the viewport's space.
@@ -43,6 +44,7 @@ private:
     void MoveContent(Vector2 delta);
     void Clamp();
     void UpdateScrollbars();
+    void ListenToScrollbars();
     float canvasScale() const;
     int hListener_ = 0, vListener_ = 0;
     Vector2 lastReported_{-1, -1};
