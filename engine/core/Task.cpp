@@ -168,17 +168,13 @@ void TaskScheduler::Compact() {
     std::erase(tasks_, nullptr);
 }
 
-// Sums of frame times miss a round number by a rounding error (thirty 1/60 s frames add up
-// to 0.49999999999999994 s); a wait due within a microsecond is over.
-constexpr double kTimeSlack = 1e-6;
-
 void TaskScheduler::ResumeFrame() {
     ResumeWhere([](const TaskPromise& p) {
         bool later = Time::frameCount() > p.frame;
         switch (p.wait) {
             case TaskWait::NextFrame: return later;
-            case TaskWait::Seconds: return later && Time::time() + kTimeSlack >= p.until;
-            case TaskWait::Realtime: return later && Time::realtimeSinceStartup() + kTimeSlack >= p.until;
+            case TaskWait::Seconds: return later && Time::time() + Time::kDueSlack >= p.until;
+            case TaskWait::Realtime: return later && Time::realtimeSinceStartup() + Time::kDueSlack >= p.until;
             case TaskWait::Until: return later && (!p.predicate || p.predicate());
             case TaskWait::While: return later && (!p.predicate || !p.predicate());
             default: return false;

@@ -24,6 +24,9 @@ public:
     static bool inFixedTimeStep() { return s.inFixedStep; }
 
     static constexpr float kMaxDeltaTime = 0.333f;
+    // Sums of frame times miss round numbers by a rounding error (a hundred 0.01 s frames add
+    // up to a hair under a second): a timer due within this much is over.
+    static constexpr double kDueSlack = 1e-6;
 
     using State = TimeState;
     // Writable only by the frame loop and by tests that reset the clock.

@@ -327,7 +327,7 @@ void World::ProcessDestroys(bool all) {
     size_t n = destroys_.size();
     std::vector<std::shared_ptr<ObjectHandle>> due;
     for (size_t i = 0; i < n; ++i) {
-        if (all || destroys_[i].due <= Time::time()) {
+        if (all || destroys_[i].due <= Time::time() + Time::kDueSlack) {
             due.push_back(destroys_[i].target);
             destroys_[i].target.reset();
         }
@@ -462,7 +462,7 @@ void World::ProcessInvokes() {
             invokes_[i].cancelled = true;
             continue;
         }
-        if (invokes_[i].due > Time::time()) continue;
+        if (invokes_[i].due > Time::time() + Time::kDueSlack) continue;
         auto* c = static_cast<Component*>(invokes_[i].target->ptr);
         std::string method = invokes_[i].method;
         if (invokes_[i].repeat > 0) invokes_[i].due += invokes_[i].repeat;
