@@ -1,18 +1,114 @@
 #pragma once
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Task.h"
+#include "engine/scene/Object.h"
 #include "game/core/Interactable.h"
 
+class AudioObject;
+class ParticleSystem;
+class Rigidbody;
+class SceneObject;
 class Transform;
 
-// An interactable the player can carry. Only the identifier and the hook slots are here so
-// far; carrying, placing, breaking and additions are still to be written.
+// An interactable the player can carry: pulled towards the hold point while held, thrown or
+// dropped along the view, handed over to station places, broken by hard impacts, cut, gone off
+// after a while, and carrying the additions an assembled dish is checked against.
 class GrabObject : public Interactable {
 public:
+    // Item identifier that orders, additions and stations compare.
     int grabObjectID = 0;
+    float throwForce = 40;
+    bool breakable = false;
+    // Impact speed above which a breakable object breaks.
+    float breakVelocity = 2.2f;
+    // Local pose the object slides and turns to when a station places it.
+    Vector3 localPosOffset;
+    Vector3 localRotOffset;
+
+private:
+    bool stinky = false;
+    Vector3 localStartScale;
+    // Shift of the hold point along its right (x) and up (y) axes.
+    Vector3 dragOffset;
+    Ref<Transform> grabObjTransform;
+    Ref<Rigidbody> myRb;
+    bool equiped = false;
+    float defaultMass = 0;
+    // Stand-by object that takes this one's place when its slide into a station ends.
+    Ref<SceneObject> lettuceHelpObj;
+
+public:
+    Ref<ParticleSystem> breakParticle;
+    Ref<AudioObject> breakSound;
+    Ref<ParticleSystem> stinkyParticle;
+    // Identifiers of the additions the item carries, duplicates allowed, in order of adding.
+    std::vector<int> additions;
+
+private:
+    bool started = false;
+    // Strength of the flick a drop made during a swipe gives.
+    float dropSpeed = 8.5f;
+    bool alreadyCut = false;
+    TaskHandle movingToPos;
+    TaskHandle rotatingToPos;
+
+public:
+    void SecondStart() override;
+    void PressVirtual() override;
 
     // Hooks after the eight of Interactable, in this order.
-    virtual void Throw(bool addForce, bool addTorque) {}
+    // A throw along the view (addForce) or a drop that follows the current swipe.
+    virtual void Throw(bool addForce, bool addTorque);
     virtual void CutVirtual() {}
     virtual void BreakVirtual() {}
-    virtual void Equip(Transform* parentTransform, bool resetRot) {}
+    // With resetRot false the player takes the object to its hold point; with true a station
+    // parents it to `parentTransform` and it slides and turns into place.
+    virtual void Equip(Transform* parentTransform, bool resetRot);
     virtual void ActivateAfterAnim() {}
+
+    void FixedUpdate() override;
+    void OnCollisionEnter(const Collision& collision) override;
+
+    // Hands the object over to a station place, locked and no longer pointable. With
+    // setParentOfGrabObj it ends up under `otherGrabObj` (ingredients stacked on a bun).
+    void SetOnPlace(Transform* placeTransform, GrabObject* otherGrabObj, bool setParentOfGrabObj);
+    void EnableGrabObject();
+    void DisableGrabObject();
+    void ResetScale();
+    // Puts the object straight into the player's hands.
+    void InstantEquip();
+    void SetupObject();
+    Rigidbody* getMyRb();
+    bool isEquiped() const { return equiped; }
+    void SetDragOffset(const Vector3& desiredOffset) { dragOffset = desiredOffset; }
+    void SetHelpLettuceObj(SceneObject* newHelpObj);
+
+    void Cut();
+    void Break();
+    void PlayBreakSound();
+
+    void AddAddition(int additionID, bool checkContain);
+    int GetNumberOfAddition(int additionID) const;
+    int NumberOfAddition(int tempAdd) const;
+    bool HasAddition(int additionID) const;
+
+    void SetStinky(bool withEffect);
+    void StartStinky();
+    void StopStinky();
+    bool isStinky() const { return stinky; }
+    void SetStinkyInvoke();
+    void FreezeObj();
+
+    // Per axis the shorter way from StartAngle to FinishAngle, by t clamped to [0, 1].
+    static Vector3 AngleLerp(Vector3 StartAngle, Vector3 FinishAngle, float t);
+
+private:
+    Task resetPosition();
+    Task resetRotation();
+    // Whether the slide or the turn into a station place is still running.
+    bool isMovingIntoPlace() const;
+    void StopPlacementTasks();
+    TaskHandle StartPlacementTask(Task task);
 };
