@@ -12,6 +12,7 @@ PACKAGES=(
   libfreetype-dev libharfbuzz-dev libfribidi-dev
   fonts-noto-core fonts-noto-cjk fonts-comic-neue fonts-dejavu-core
   xvfb xauth
+  xdg-utils
 )
 
 if [ "$(id -u)" -ne 0 ]; then

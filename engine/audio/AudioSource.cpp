@@ -61,6 +61,7 @@ void AudioSource::Play() {
 }
 
 void AudioSource::Stop() {
+    awakePending_ = false;
     playing_ = false;
     paused_ = false;
     restart_ = false;
@@ -101,7 +102,10 @@ float AudioSource::audibleVolume() const {
 }
 
 void AudioSource::OnEnable() {
-    if (playOnAwake) Play();
+    if (!playOnAwake) return;
+    // Code that adds a source sets its clip right after; play it at the end of the frame then.
+    if (clipData()) Play();
+    else awakePending_ = true;
 }
 
 void AudioSource::OnDisable() { Stop(); }
@@ -109,6 +113,13 @@ void AudioSource::OnDisable() { Stop(); }
 void AudioSource::OnDestroy() { Stop(); }
 
 void AudioSource::Advance(float dt) {
+    if (awakePending_) {
+        awakePending_ = false;
+        if (playOnAwake && !playing_ && isActiveAndEnabled() && clipData()) {
+            Play();
+            return;
+        }
+    }
     if (!playing_ || paused_) return;
     auto c = clipData();
     float len = c ? c->length() : 0;

@@ -64,6 +64,7 @@ private:
     bool playing_ = false;
     bool paused_ = false;
     bool restart_ = false;
+    bool awakePending_ = false;
     float time_ = 0;
     int playCount_ = 0;
 };

@@ -74,6 +74,16 @@ TEST_F(SourceTest, PlayOnAwakeStartsWithTheObjectAndDeactivationStops) {
     EXPECT_FALSE(s->isPlaying());
 }
 
+TEST_F(SourceTest, ASourceGivenItsClipAfterBeingAddedStillPlaysOnAwake) {
+    Clip("one", 1.f);
+    auto* s = World::Get().CreateObject("o")->AddComponent<AudioSource>();
+    s->clip = "one";
+    EXPECT_FALSE(s->isPlaying());
+    Frame();
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_EQ(s->playCount(), 1);
+}
+
 TEST_F(SourceTest, AMissingClipPlaysNothingAndIsReportedOnce) {
     AudioSource* s = Source("no-such-sound");
     s->Play();
