@@ -1,35 +1,112 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cstdlib>
 
+#include "engine/core/Application.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputDevices.h"
+#include "engine/input/InputDriver.h"
+#include "engine/input/Screen.h"
 #include "engine/input/Window.h"
+#include "engine/scene/World.h"
 
 namespace {
 bool HaveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+
+class WindowTest : public ::testing::Test {
+protected:
+    Window* window = nullptr;
+    void SetUp() override {
+        if (!HaveDisplay()) GTEST_SKIP() << "no display";
+        WindowSettings s;
+        s.width = 320;
+        s.height = 200;
+        s.hidden = true;
+        window = Window::Create(s);
+        ASSERT_NE(window, nullptr);
+        World::Get().Reset();
+        InputDevices::Reset();
+        InputDriver::Get().Init(true);
+        World::Get().AddSystem(&InputDriver::Get());
+    }
+    void TearDown() override {
+        if (!window) return;
+        World::Get().RemoveSystem(&InputDriver::Get());
+        InputDriver::Get().Shutdown();
+        Window::Destroy();
+        InputDevices::Reset();
+        Application::state().quit = false;
+    }
+    void Push(SDL_Event e) {
+        e.common.timestamp = SDL_GetTicks();
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    Uint32 windowId() const { return SDL_GetWindowID(static_cast<SDL_Window*>(window->nativeHandle())); }
+};
 }  // namespace
 
-TEST(Window, MakesAGlContextOfTheAskedSize) {
-    if (!HaveDisplay()) GTEST_SKIP() << "no display";
-    WindowSettings s;
-    s.width = 320;
-    s.height = 200;
-    s.hidden = true;
-    Window* w = Window::Create(s);
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(Window::Get(), w);
-    EXPECT_EQ(w->width(), 320);
-    EXPECT_EQ(w->height(), 200);
-    EXPECT_GT(w->drawableWidth(), 0);
-    EXPECT_NE(w->GetProcAddress("glClear"), nullptr);
-    EXPECT_FALSE(w->closeRequested());
+TEST_F(WindowTest, MakesAGlContextOfTheAskedSize) {
+    EXPECT_EQ(Window::Get(), window);
+    EXPECT_EQ(window->width(), 320);
+    EXPECT_EQ(window->height(), 200);
+    EXPECT_GT(window->drawableWidth(), 0);
+    EXPECT_NE(window->GetProcAddress("glClear"), nullptr);
+    EXPECT_FALSE(window->closeRequested());
+    EXPECT_EQ(Screen::width(), window->drawableWidth());
+    EXPECT_FALSE(Screen::resolutions().empty());
+    window->SwapBuffers();
+}
 
+TEST_F(WindowTest, SdlEventsReachTheLegacyQueries) {
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = windowId();
+    key.key.keysym.sym = SDLK_e;
+    key.key.state = SDL_PRESSED;
+    Push(key);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.windowID = windowId();
+    wheel.wheel.y = 1;
+    wheel.wheel.preciseY = 1;
+    Push(wheel);
+    World::Get().Step(1.0 / 60);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::E));
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse ScrollWheel"), 0.1f);
+
+    key.type = SDL_KEYUP;
+    key.key.state = SDL_RELEASED;
+    Push(key);
+    World::Get().Step(1.0 / 60);
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::E));
+}
+
+TEST_F(WindowTest, LosingFocusReleasesKeysAndTellsTheGame) {
     int lost = 0;
-    w->onFocusLost.AddListener([&] { ++lost; });
-    w->NotifyFocus(true);
-    w->NotifyFocus(false);
-    w->NotifyFocus(false);
+    window->onFocusLost.AddListener([&] { ++lost; });
+    InputDevices::InjectKey(KeyCode::W, true);
+    World::Get().Step(1.0 / 60);
+    ASSERT_TRUE(Input::GetKey(KeyCode::W));
+    window->NotifyFocus(true);
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.windowID = windowId();
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Push(focus);
+    World::Get().Step(1.0 / 60);
     EXPECT_EQ(lost, 1);
-    w->SwapBuffers();
-    Window::Destroy();
-    EXPECT_EQ(Window::Get(), nullptr);
+    EXPECT_FALSE(Input::GetKey(KeyCode::W));
+}
+
+TEST_F(WindowTest, ClosingTheWindowAsksTheGameToQuit) {
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.windowID = windowId();
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    Push(close);
+    World::Get().Step(1.0 / 60);
+    EXPECT_TRUE(window->closeRequested());
+    EXPECT_TRUE(Application::quitRequested());
 }
