@@ -1,0 +1,3 @@
+#pragma queue AlphaTest
+#define NG_CUTOUT
+#include "Retro/LitBody.glsl"

@@ -1,0 +1,2 @@
+#define NG_UNLIT
+#include "Retro/LitBody.glsl"

@@ -1,0 +1,696 @@
+#include "engine/render/gl/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CommandBuffer.h"
+#include "engine/render/DecalProjector.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleSystemRenderer.h"
+#include "engine/render/RenderPipelineSettings.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/ScriptableRenderContext.h"
+#include "engine/render/ScriptableRenderPass.h"
+#include "engine/render/ScriptableRenderer.h"
+#include "engine/render/Shader.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/Skybox.h"
+#include "engine/render/VolumeManager.h"
+#include "engine/scene/SceneObject.h"
+
+namespace {
+
+constexpr int kOutlineLayer = 8;
+const int kCameraDepthTexture = Shader::PropertyToID("_CameraDepthTexture");
+const int kOutlineMask = Shader::PropertyToID("_OutlineMask");
+const int kOutlineColor = Shader::PropertyToID("_OutlineColor");
+const int kOutlineWidth = Shader::PropertyToID("_OutlineWidth");
+const int kAlphaTexture = Shader::PropertyToID("_AlphaTexture");
+const int kDrawOrder = Shader::PropertyToID("_DrawOrder");
+
+Material& DefaultMaterial() {
+    static Material m(Shader::Find("Retro/Lit"));
+    return m;
+}
+
+Material& DefaultParticleMaterial() {
+    static Material m(Shader::Find("Particles/Unlit"));
+    return m;
+}
+
+// Inverse of an affine matrix (rotation, scale, translation): cheaper than a general inverse.
+Matrix4x4 AffineInverse(const Matrix4x4& m) {
+    float a = m(0, 0), b = m(0, 1), c = m(0, 2), d = m(1, 0), e = m(1, 1), f = m(1, 2), g = m(2, 0), h = m(2, 1), i = m(2, 2);
+    float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
+    float det = a * A + b * B + c * C;
+    Matrix4x4 r = Matrix4x4::identity();
+    if (std::fabs(det) < 1e-20f) return Matrix4x4::zero();
+    float k = 1.0f / det;
+    r(0, 0) = A * k;
+    r(0, 1) = -(b * i - c * h) * k;
+    r(0, 2) = (b * f - c * e) * k;
+    r(1, 0) = B * k;
+    r(1, 1) = (a * i - c * g) * k;
+    r(1, 2) = -(a * f - c * d) * k;
+    r(2, 0) = C * k;
+    r(2, 1) = -(a * h - b * g) * k;
+    r(2, 2) = (a * e - b * d) * k;
+    Vector3 t(m(0, 3), m(1, 3), m(2, 3));
+    for (int row = 0; row < 3; ++row) r(row, 3) = -(r(row, 0) * t.x + r(row, 1) * t.y + r(row, 2) * t.z);
+    return r;
+}
+
+uint8_t Byte(float f) { return uint8_t(std::lround(Mathf::Clamp01(f) * 255.0f)); }
+
+}  // namespace
+
+bool SceneRenderer::Frustum::Visible(const Bounds& b) const {
+    for (const Plane& p : planes) {
+        float r = std::fabs(p.n.x) * b.extents.x + std::fabs(p.n.y) * b.extents.y + std::fabs(p.n.z) * b.extents.z;
+        if (Vector3::Dot(p.n, b.center) + p.d < -r) return false;
+    }
+    return true;
+}
+
+SceneRenderer::SceneRenderer(GLDevice& device) : dev_(device) {
+    glGenVertexArrays(1, &particleVao_);
+    glBindVertexArray(particleVao_);
+    glGenBuffers(1, &particleVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    SetupPackedVertexAttributes();
+    glGenBuffers(1, &particleIbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
+    glGenVertexArrays(1, &uiVao_);
+    glBindVertexArray(uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), (void*)offsetof(Vertex2D, x));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), (void*)offsetof(Vertex2D, u));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex2D), (void*)offsetof(Vertex2D, rgba));
+    glBindVertexArray(0);
+}
+
+SceneRenderer::~SceneRenderer() {
+    ReleaseTemporaries();
+    GLuint vaos[2] = {particleVao_, uiVao_};
+    glDeleteVertexArrays(2, vaos);
+    GLuint bufs[3] = {particleVbo_, particleIbo_, uiVbo_};
+    glDeleteBuffers(3, bufs);
+}
+
+void SceneRenderer::RenderFrame(int width, int height, RenderStats& stats) {
+    stats = RenderStats();
+    dev_.drawCalls = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    bool drew = false;
+    for (Camera* cam : Camera::allCameras()) {
+        RenderCamera(*cam, width, height, drew, stats);
+        drew = true;
+        ++stats.cameras;
+    }
+    DrawScreen2D(width, height);
+    stats.drawCalls = dev_.drawCalls;
+}
+
+void SceneRenderer::SetCameraUniforms(Camera& cam, int w, int h) {
+    FrameUniforms f;
+    f.view = cam.worldToCameraMatrix();
+    f.proj = cam.projectionMatrix();
+    f.viewProj = f.proj * f.view;
+    f.invViewProj = f.viewProj.inverse();
+    f.cameraPos = cam.transform().position();
+    f.screen = Vector4(float(w), float(h), 1.0f / float(w), 1.0f / float(h));
+    f.zbuffer = Vector4(cam.nearClipPlane, cam.farClipPlane, 0, 0);
+    float t = float(Time::time());
+    f.time = Vector4(t, t / 20.0f, std::sin(t), std::cos(t));
+    f.ambient = RenderSettings::ambientLight;
+    cameraUniforms_ = f;
+    dev_.SetFrameUniforms(f);
+}
+
+void SceneRenderer::RenderCamera(Camera& cam, int outW, int outH, bool drewBefore, RenderStats& stats) {
+    int w = cam.scaledPixelWidth(), h = cam.scaledPixelHeight();
+    CameraTarget& t = dev_.CameraTargetFor(w, h);
+    VolumeManager::instance().Update(cam.transform().position(), cam.volumeLayerMask);
+
+    RenderingData rd;
+    rd.cameraData.camera = &cam;
+    rd.cameraData.pixelWidth = w;
+    rd.cameraData.pixelHeight = h;
+    rd.cameraData.postProcessEnabled = cam.renderPostProcessing;
+    ScriptableRenderer renderer;
+    for (auto& f : RenderPipelineSettings::active().rendererFeatures())
+        if (f && f->isActive) f->AddRenderPasses(renderer, rd);
+    std::vector<ScriptableRenderPass*> passes = renderer.queuedPasses();
+    std::stable_sort(passes.begin(), passes.end(),
+                     [](ScriptableRenderPass* a, ScriptableRenderPass* b) { return a->renderPassEvent < b->renderPassEvent; });
+    size_t nextPass = 0;
+    auto runPasses = [&](RenderPassEvent upTo) {
+        while (nextPass < passes.size() && passes[nextPass]->renderPassEvent <= upTo) {
+            ScriptableRenderContext ctx([&](const CommandBuffer& cmd) { Execute(cmd, cam, t); });
+            passes[nextPass]->Execute(ctx, rd);
+            for (auto& n : ctx.executed()) stats.commandBuffers.push_back(n);
+            ++nextPass;
+            dev_.SetFrameUniforms(cameraUniforms_);
+        }
+    };
+
+    SetCameraUniforms(cam, w, h);
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    if ((cam.clearFlags == CameraClearFlags::Depth || cam.clearFlags == CameraClearFlags::Nothing) && drewBefore) {
+        // Keep what the cameras before drew: start from the window's image.
+        int x0 = int(cam.rect.x * float(outW)), y0 = int(cam.rect.y * float(outH));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.fboColor);
+        glBlitFramebuffer(x0, y0, x0 + cam.pixelWidth(), y0 + cam.pixelHeight(), 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fboScene);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const float zero[4] = {0, 0, 0, 0};
+    glClearBufferfv(GL_COLOR, 1, zero);
+    if (cam.clearFlags != CameraClearFlags::Nothing) {
+        float one = 1.0f;
+        glClearBufferfv(GL_DEPTH, 0, &one);
+    }
+    if (cam.clearFlags == CameraClearFlags::SolidColor || cam.clearFlags == CameraClearFlags::Skybox ||
+        ((cam.clearFlags == CameraClearFlags::Depth || cam.clearFlags == CameraClearFlags::Nothing) && !drewBefore)) {
+        Color bg = cam.backgroundColor;
+        const float c[4] = {bg.r, bg.g, bg.b, 1.0f};
+        glClearBufferfv(GL_COLOR, 0, c);
+    }
+
+    runPasses(RenderPassEvent::BeforeRenderingOpaques);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fboScene);
+
+    Frustum fr;
+    const Matrix4x4& vp = cameraUniforms_.viewProj;
+    Vector4 rows[4] = {vp.GetRow(0), vp.GetRow(1), vp.GetRow(2), vp.GetRow(3)};
+    Vector4 pl[6] = {rows[3] + rows[0], rows[3] - rows[0], rows[3] + rows[1], rows[3] - rows[1], rows[3] + rows[2], rows[3] - rows[2]};
+    for (int i = 0; i < 6; ++i) {
+        Vector3 n = pl[i].xyz();
+        float len = n.magnitude();
+        if (len <= 0) len = 1;
+        fr.planes[i] = {n / len, pl[i].w / len};
+    }
+    Vector3 eye = cam.transform().position();
+    Collect(cam, fr, eye);
+
+    DrawItems(opaque_, cam, stats);
+    runPasses(RenderPassEvent::AfterRenderingOpaques);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fboDepth);
+    runPasses(RenderPassEvent::BeforeRenderingSkybox);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fboDepth);
+    if (cam.clearFlags == CameraClearFlags::Skybox) DrawSky(cam);
+    runPasses(RenderPassEvent::AfterRenderingSkybox);
+
+    if (stats.outlined > 0 && RenderPipelineSettings::active().outlineWidth > 0) {
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fboColor);
+        DrawOutline(t);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fboColor);
+    DrawDecals(cam, fr, t, stats);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fboDepth);
+    if (&cam == Camera::main()) DrawWorld2D(cam);
+
+    runPasses(RenderPassEvent::BeforeRenderingTransparents);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fboDepth);
+    DrawItems(transparent_, cam, stats);
+    runPasses(RenderPassEvent::AfterRenderingTransparents);
+    runPasses(RenderPassEvent::BeforeRenderingPostProcessing);
+    runPasses(RenderPassEvent::AfterRenderingPostProcessing);
+    runPasses(RenderPassEvent::AfterRendering);
+    ReleaseTemporaries();
+    dev_.ClearGlobalRenderTextures();
+
+    // Into the window, unsmoothed: the big pixels are the look.
+    int x0 = int(std::lround(cam.rect.x * float(outW))), y0 = int(std::lround(cam.rect.y * float(outH)));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fboColor);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, w, h, x0, y0, x0 + cam.pixelWidth(), y0 + cam.pixelHeight(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::Collect(Camera& cam, const Frustum& fr, const Vector3& eye) {
+    opaque_.clear();
+    transparent_.clear();
+    lights_.clear();
+    for (Light* l : Light::registry()) {
+        if (!l->ShouldRender() || !(cam.cullingMask & (1 << l->gameObject().layer()))) continue;
+        SceneLight s;
+        s.kind = l->type == LightType::Directional ? 0 : (l->type == LightType::Point ? 1 : 2);
+        s.pos = l->transform().position();
+        s.dir = l->transform().forward();
+        s.color = l->color * l->intensity;
+        s.intensity = l->intensity;
+        s.range = std::max(0.001f, l->range);
+        s.cosHalf = std::cos(Mathf::Clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad);
+        lights_.push_back(s);
+    }
+    for (Renderer* r : Renderer::All()) {
+        if (!r->ShouldRender()) continue;
+        int layer = r->gameObject().layer();
+        if (!(cam.cullingMask & (1 << layer))) continue;
+        Bounds b = r->bounds();
+        if (!fr.Visible(b)) continue;
+        DrawItem it;
+        it.renderer = r;
+        it.bounds = b;
+        it.distance = (b.center - eye).sqrMagnitude();
+        it.outlined = layer == kOutlineLayer;
+        if (auto* ps = dynamic_cast<ParticleSystemRenderer*>(r)) {
+            ParticleSystem* sys = ps->system();
+            if (!sys || sys->particleCount() == 0) continue;
+            it.particles = ps;
+            it.material = ps->sharedMaterial() && ps->sharedMaterial()->shader() ? ps->sharedMaterial().get() : &DefaultParticleMaterial();
+            if (!it.material->shader()) continue;
+            it.queue = it.material->renderQueue();
+            it.outlined = false;
+            (it.queue >= RenderQueue::Transparent - 500 ? transparent_ : opaque_).push_back(it);
+            continue;
+        }
+        const Mesh* mesh = nullptr;
+        if (auto* mr = dynamic_cast<MeshRenderer*>(r)) mesh = mr->mesh.get();
+        else if (auto* sr = dynamic_cast<SkinnedMeshRenderer*>(r)) mesh = sr->deformedMesh();
+        if (!mesh || mesh->indices.empty()) continue;
+        it.mesh = mesh;
+        it.model = r->transform().localToWorldMatrix();
+        int subs = std::max(1, mesh->subMeshCount());
+        for (int s = 0; s < subs; ++s) {
+            DrawItem sub = it;
+            sub.subMesh = s;
+            Material* m = nullptr;
+            if (!r->sharedMaterials.empty())
+                m = r->sharedMaterials[std::min(size_t(s), r->sharedMaterials.size() - 1)].get();
+            if (!m || !m->shader()) m = &DefaultMaterial();
+            if (!m->shader()) continue;
+            sub.material = m;
+            sub.queue = m->renderQueue();
+            (sub.queue >= RenderQueue::Transparent - 500 ? transparent_ : opaque_).push_back(sub);
+        }
+    }
+    std::stable_sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.material->shader() != b.material->shader()) return a.material->shader() < b.material->shader();
+        if (a.material != b.material) return a.material < b.material;
+        return a.distance < b.distance;
+    });
+    std::stable_sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        return a.distance > b.distance;
+    });
+}
+
+void SceneRenderer::SelectLights(const Bounds& b, LightData& out) const {
+    out.count = 0;
+    struct Pick {
+        float score;
+        const SceneLight* l;
+    };
+    Pick picks[64];
+    int n = 0;
+    float radius = b.extents.magnitude();
+    for (const SceneLight& l : lights_) {
+        float score;
+        if (l.kind == 0) score = 1e9f + l.intensity;
+        else {
+            float d = std::max(0.0f, Vector3::Distance(l.pos, b.center) - radius);
+            if (d >= l.range) continue;
+            score = l.intensity * (1 - d / l.range);
+        }
+        if (n < 64) picks[n++] = {score, &l};
+    }
+    std::sort(picks, picks + n, [](const Pick& a, const Pick& b) { return a.score > b.score; });
+    for (int i = 0; i < n && i < 8; ++i) {
+        const SceneLight& l = *picks[i].l;
+        float* p = out.pos[i];
+        p[0] = l.pos.x, p[1] = l.pos.y, p[2] = l.pos.z, p[3] = float(l.kind);
+        float* d = out.dir[i];
+        d[0] = l.dir.x, d[1] = l.dir.y, d[2] = l.dir.z, d[3] = l.cosHalf;
+        float* c = out.color[i];
+        c[0] = l.color.r, c[1] = l.color.g, c[2] = l.color.b, c[3] = l.range;
+        out.count = i + 1;
+    }
+}
+
+void SceneRenderer::DrawItems(std::vector<DrawItem>& items, Camera& cam, RenderStats& stats) {
+    uint64_t frame = dev_.frame;
+    for (auto& it : items) {
+        if (it.particles) {
+            DrawParticles(it, cam, stats);
+            continue;
+        }
+        DrawMeshItem(it);
+        if (it.subMesh == 0) {
+            ++stats.renderers;
+            if (it.outlined) ++stats.outlined;
+        }
+        it.renderer->MarkVisible(frame);
+    }
+}
+
+void SceneRenderer::DrawMeshItem(const DrawItem& it) {
+    Shader* shader = it.material->shader();
+    GpuProgram* p = dev_.Use(*shader);
+    if (!p) return;
+    GpuMesh* gm = dev_.MeshFor(*it.mesh);
+    dev_.SetRenderState(shader->state());
+    dev_.ApplyMaterial(*p, *shader, it.material);
+    LightData lights;
+    SelectLights(it.bounds, lights);
+    dev_.SetObject(*p, it.model, &lights, it.outlined);
+    glBindVertexArray(gm->vao);
+    int start = 0, count = int(it.mesh->indices.size());
+    if (it.subMesh < it.mesh->subMeshCount()) {
+        start = it.mesh->subMeshes[size_t(it.subMesh)].indexStart;
+        count = it.mesh->subMeshes[size_t(it.subMesh)].indexCount;
+    }
+    if (count <= 0) return;
+    // A mirrored transform turns the winding around.
+    bool mirrored = it.model.determinant() < 0;
+    if (mirrored) glFrontFace(GL_CCW);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, (void*)(size_t(start) * sizeof(uint32_t)));
+    if (mirrored) glFrontFace(GL_CW);
+    ++dev_.drawCalls;
+}
+
+void SceneRenderer::DrawParticles(const DrawItem& it, Camera& cam, RenderStats& stats) {
+    ParticleSystem* sys = it.particles->system();
+    if (!sys) return;
+    const auto& ps = sys->particles();
+    if (ps.empty()) return;
+    Shader* shader = it.material->shader();
+    GpuProgram* p = shader ? dev_.Use(*shader) : nullptr;
+    if (!p) return;
+    Vector3 right = cam.transform().right(), up = cam.transform().up(), eye = cam.transform().position();
+    bool local = sys->simulationSpace == ParticleSpace::Local;
+    Matrix4x4 m = sys->transform().localToWorldMatrix();
+    // Back to front within the system, so alpha blending layers them right.
+    std::vector<std::pair<float, size_t>> order(ps.size());
+    for (size_t i = 0; i < ps.size(); ++i) {
+        Vector3 w = local ? m.MultiplyPoint3x4(ps[i].position) : ps[i].position;
+        order[i] = {-(w - eye).sqrMagnitude(), i};
+    }
+    std::sort(order.begin(), order.end());
+    particleVerts_.resize(ps.size() * 4);
+    for (size_t k = 0; k < order.size(); ++k) {
+        const auto& q = ps[order[k].second];
+        Vector3 c = local ? m.MultiplyPoint3x4(q.position) : q.position;
+        float h = q.size * 0.5f, a = q.rotation * Mathf::Deg2Rad, ca = std::cos(a), sa = std::sin(a);
+        Vector3 r = (right * ca + up * sa) * h, u = (up * ca - right * sa) * h;
+        Vector3 corners[4] = {c - r - u, c + r - u, c + r + u, c - r + u};
+        const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        uint8_t col[4] = {Byte(q.color.r), Byte(q.color.g), Byte(q.color.b), Byte(q.color.a)};
+        for (int v = 0; v < 4; ++v) {
+            PackedVertex& pv = particleVerts_[k * 4 + size_t(v)];
+            pv = {{corners[v].x, corners[v].y, corners[v].z}, {0, 0, -1}, {uvs[v][0], uvs[v][1]}, {col[0], col[1], col[2], col[3]}};
+        }
+    }
+    size_t quads = ps.size();
+    glBindVertexArray(particleVao_);
+    if (quadIndices_.size() < quads * 6) {
+        size_t have = quadIndices_.size() / 6;
+        for (size_t i = have; i < std::max(quads, have * 2 + 64); ++i) {
+            uint32_t b = uint32_t(i * 4);
+            quadIndices_.insert(quadIndices_.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(quadIndices_.size() * sizeof(uint32_t)), quadIndices_.data(), GL_STATIC_DRAW);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleVerts_.size() * sizeof(PackedVertex)), particleVerts_.data(), GL_STREAM_DRAW);
+    ShaderRenderState st = shader->state();
+    st.cull = CullMode::Off;
+    dev_.SetRenderState(st);
+    dev_.ApplyMaterial(*p, *shader, it.material);
+    dev_.SetObject(*p, Matrix4x4::identity(), nullptr, false);
+    glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_INT, nullptr);
+    ++dev_.drawCalls;
+    stats.particles += int(quads);
+    it.renderer->MarkVisible(dev_.frame);
+}
+
+void SceneRenderer::DrawSky(Camera& cam) {
+    std::shared_ptr<Material> sky;
+    if (auto* sb = cam.GetComponent<Skybox>(); sb && sb->enabled() && sb->material) sky = sb->material;
+    else sky = RenderSettings::skybox;
+    if (!sky || !sky->shader()) return;
+    GpuProgram* p = dev_.Use(*sky->shader());
+    if (!p) return;
+    ShaderRenderState st = sky->shader()->state();
+    st.zwrite = false;
+    dev_.SetRenderState(st);
+    dev_.ApplyMaterial(*p, *sky->shader(), sky.get());
+    dev_.DrawFullscreen();
+}
+
+void SceneRenderer::DrawOutline(const CameraTarget& t) {
+    static Material mat(Shader::Find("Hidden/Outline"));
+    if (!mat.shader()) return;
+    const auto& settings = RenderPipelineSettings::active();
+    mat.SetColor(kOutlineColor, settings.outlineColor);
+    mat.SetFloat(kOutlineWidth, float(settings.outlineWidth));
+    GpuProgram* p = dev_.Use(*mat.shader());
+    if (!p) return;
+    dev_.SetRenderState(mat.shader()->state());
+    dev_.SetGlobalRenderTexture(kOutlineMask, t.mask);
+    dev_.ApplyMaterial(*p, *mat.shader(), &mat);
+    dev_.DrawFullscreen();
+}
+
+void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarget& t, RenderStats& stats) {
+    struct Item {
+        DecalProjector* d;
+        Material* m;
+        float order;
+    };
+    std::vector<Item> items;
+    Vector3 eye = cam.transform().position();
+    for (DecalProjector* d : DecalProjector::registry()) {
+        if (!d->ShouldRender() || !d->material->shader()) continue;
+        if (!(cam.cullingMask & (1 << d->gameObject().layer()))) continue;
+        items.push_back({d, d->material.get(), d->material->GetFloat(kDrawOrder)});
+    }
+    if (items.empty()) return;
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.order != b.order) return a.order < b.order;
+        return a.m->id() < b.m->id();
+    });
+    dev_.SetGlobalRenderTexture(kCameraDepthTexture, t.depth);
+    glBindVertexArray(dev_.cubeVao());
+    for (size_t i = 0; i < items.size();) {
+        Material* m = items[i].m;
+        instanceData_.clear();
+        size_t j = i;
+        for (; j < items.size() && items[j].m == m; ++j) {
+            DecalProjector* d = items[j].d;
+            Matrix4x4 box = d->boxToWorldMatrix();
+            Bounds b = Bounds(Vector3::zero, Vector3::one).Transformed(box);
+            if ((b.center - eye).magnitude() - b.extents.magnitude() > d->drawDistance || !fr.Visible(b)) continue;
+            Matrix4x4 inv = AffineInverse(box);
+            instanceData_.insert(instanceData_.end(), box.m, box.m + 16);
+            instanceData_.insert(instanceData_.end(), inv.m, inv.m + 16);
+            instanceData_.insert(instanceData_.end(), {d->fadeFactor, 0, 0, 0});
+        }
+        i = j;
+        GLsizei count = GLsizei(instanceData_.size() / 36);
+        if (count == 0) continue;
+        Shader* shader = m->shader();
+        GpuProgram* p = dev_.Use(*shader);
+        if (!p) continue;
+        glBindVertexArray(dev_.cubeVao());
+        glBindBuffer(GL_ARRAY_BUFFER, dev_.instanceBuffer());
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData_.size() * sizeof(float)), instanceData_.data(), GL_STREAM_DRAW);
+        dev_.SetRenderState(shader->state());
+        dev_.ApplyMaterial(*p, *shader, m);
+        dev_.SetObject(*p, Matrix4x4::identity(), nullptr, false);
+        glDrawElementsInstanced(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr, count);
+        ++dev_.drawCalls;
+        stats.decals += count;
+    }
+}
+
+void SceneRenderer::Draw2DBatch(const std::vector<Vertex2D>& verts, GLuint tex, bool alphaTexture) {
+    static Material mat(Shader::Find("Hidden/UI"));
+    if (verts.empty() || !mat.shader()) return;
+    GpuProgram* p = dev_.Use(*mat.shader());
+    if (!p) return;
+    mat.SetFloat(kAlphaTexture, alphaTexture ? 1.0f : 0.0f);
+    dev_.ApplyMaterial(*p, *mat.shader(), &mat, tex);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex2D)), verts.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size()));
+    ++dev_.drawCalls;
+}
+
+void SceneRenderer::DrawWorld2D(Camera& cam) {
+    static Material mat(Shader::Find("Hidden/UI"));
+    if (!mat.shader()) return;
+    bool any = false;
+    for (auto& c : Draw2D::cmds()) any = any || c.worldSpace;
+    if (!any) return;
+    GpuProgram* p = dev_.Use(*mat.shader());
+    if (!p) return;
+    ShaderRenderState st = mat.shader()->state();
+    st.ztest = DepthTest::LessEqual;
+    st.zwrite = false;
+    st.cull = CullMode::Off;
+    dev_.SetRenderState(st);
+    for (auto& c : Draw2D::cmds()) {
+        if (!c.worldSpace || c.vertices.empty()) continue;
+        dev_.Use(*mat.shader());
+        dev_.SetObject(*p, c.world, nullptr, false);
+        Draw2DBatch(c.vertices, dev_.ImageTexture(c.texture), c.alphaTexture);
+    }
+}
+
+void SceneRenderer::DrawScreen2D(int w, int h) {
+    static Material mat(Shader::Find("Hidden/UI"));
+    if (!mat.shader()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    FrameUniforms f;
+    Matrix4x4 ortho = Matrix4x4::identity();
+    ortho(0, 0) = 2.0f / float(w);
+    ortho(0, 3) = -1.0f;
+    ortho(1, 1) = -2.0f / float(h);
+    ortho(1, 3) = 1.0f;
+    f.viewProj = ortho;
+    f.proj = ortho;
+    f.screen = Vector4(float(w), float(h), 1.0f / float(w), 1.0f / float(h));
+    dev_.SetFrameUniforms(f);
+    GpuProgram* p = dev_.Use(*mat.shader());
+    if (!p) return;
+    ShaderRenderState st = mat.shader()->state();
+    st.ztest = DepthTest::Always;
+    st.zwrite = false;
+    st.cull = CullMode::Off;
+    dev_.SetRenderState(st);
+    dev_.SetObject(*p, Matrix4x4::identity(), nullptr, false);
+
+    const DrawCmd2D* batchOf = nullptr;
+    batch_.clear();
+    auto flush = [&] {
+        if (!batchOf || batch_.empty()) return;
+        if (batchOf->clip) {
+            glEnable(GL_SCISSOR_TEST);
+            int sx = int(std::floor(batchOf->clipX)), sy = int(std::floor(batchOf->clipY));
+            int sw = std::max(0, int(std::ceil(batchOf->clipW))), sh = std::max(0, int(std::ceil(batchOf->clipH)));
+            glScissor(sx, h - (sy + sh), sw, sh);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        Draw2DBatch(batch_, dev_.ImageTexture(batchOf->texture), batchOf->alphaTexture);
+        batch_.clear();
+    };
+    for (auto& c : Draw2D::cmds()) {
+        if (c.worldSpace || c.vertices.empty()) continue;
+        bool same = batchOf && batchOf->texture == c.texture && batchOf->alphaTexture == c.alphaTexture && batchOf->clip == c.clip &&
+                    (!c.clip || (batchOf->clipX == c.clipX && batchOf->clipY == c.clipY && batchOf->clipW == c.clipW &&
+                                 batchOf->clipH == c.clipH));
+        if (!same) {
+            flush();
+            batchOf = &c;
+        }
+        batch_.insert(batch_.end(), c.vertices.begin(), c.vertices.end());
+    }
+    flush();
+    glDisable(GL_SCISSOR_TEST);
+}
+
+SceneRenderer::Surface SceneRenderer::Resolve(const RenderTargetIdentifier& id, const CameraTarget& t) const {
+    Surface s;
+    if (id.kind == RenderTargetIdentifier::Kind::CameraTarget) {
+        s = {t.fboColor, t.color, t.width, t.height};
+    } else if (id.kind == RenderTargetIdentifier::Kind::Temporary) {
+        auto it = temps_.find(id.nameId);
+        if (it != temps_.end()) s = {it->second->fbo, it->second->color, it->second->width, it->second->height};
+    }
+    return s;
+}
+
+void SceneRenderer::ReleaseTemporaries() {
+    for (auto& [id, rt] : temps_) dev_.Release(rt);
+    temps_.clear();
+}
+
+void SceneRenderer::Execute(const CommandBuffer& cmd, Camera& cam, const CameraTarget& t) {
+    for (const RenderCommand& c : cmd.commands) {
+        switch (c.type) {
+            case RenderCommand::Type::GetTemporaryRT: {
+                if (auto it = temps_.find(c.nameId); it != temps_.end()) dev_.Release(it->second);
+                temps_[c.nameId] = dev_.GetTemporary(c.width, c.height, c.depthBits, c.filter, c.format);
+                break;
+            }
+            case RenderCommand::Type::ReleaseTemporaryRT:
+                if (auto it = temps_.find(c.nameId); it != temps_.end()) {
+                    dev_.Release(it->second);
+                    temps_.erase(it);
+                }
+                break;
+            case RenderCommand::Type::SetGlobalTexture: {
+                Surface s = Resolve(c.source, t);
+                if (s.tex) dev_.SetGlobalRenderTexture(c.nameId, s.tex);
+                break;
+            }
+            case RenderCommand::Type::SetGlobalFloat:
+            case RenderCommand::Type::SetGlobalVector: Shader::SetGlobalVector(c.nameId, c.value); break;
+            case RenderCommand::Type::ClearRenderTarget: {
+                Surface d = Resolve(c.dest, t);
+                if (!d.fbo) break;
+                glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
+                glViewport(0, 0, d.width, d.height);
+                glClearColor(c.value.x, c.value.y, c.value.z, c.value.w);
+                if (c.clearColor) glClear(GL_COLOR_BUFFER_BIT);
+                break;
+            }
+            case RenderCommand::Type::Blit: {
+                Surface src = Resolve(c.source, t), dst = Resolve(c.dest, t);
+                if (!src.tex || !dst.fbo) break;
+                if (!c.material || !c.material->shader()) {
+                    if (src.fbo == dst.fbo) break;
+                    glBindFramebuffer(GL_READ_FRAMEBUFFER, src.fbo);
+                    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst.fbo);
+                    glBlitFramebuffer(0, 0, src.width, src.height, 0, 0, dst.width, dst.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                    break;
+                }
+                if (cam.depthTextureMode & DepthTextureMode::Depth) dev_.SetGlobalRenderTexture(kCameraDepthTexture, t.depth);
+                glBindFramebuffer(GL_FRAMEBUFFER, dst.fbo);
+                glViewport(0, 0, dst.width, dst.height);
+                FrameUniforms f = cameraUniforms_;
+                f.screen = Vector4(float(dst.width), float(dst.height), 1.0f / float(dst.width), 1.0f / float(dst.height));
+                dev_.SetFrameUniforms(f);
+                Shader* shader = c.material->shader();
+                GpuProgram* p = dev_.Use(*shader);
+                if (!p) break;
+                ShaderRenderState st = shader->state();
+                st.ztest = DepthTest::Always;
+                st.zwrite = false;
+                dev_.SetRenderState(st);
+                dev_.ApplyMaterial(*p, *shader, c.material, src.tex);
+                dev_.DrawFullscreen();
+                break;
+            }
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fboColor);
+    glViewport(0, 0, t.width, t.height);
+}

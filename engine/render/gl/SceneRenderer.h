@@ -1,0 +1,87 @@
+#pragma once
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Bounds.h"
+#include "engine/render/Draw2D.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderingData.h"
+#include "engine/render/gl/GLDevice.h"
+
+class Camera;
+class CommandBuffer;
+class Material;
+class Mesh;
+class Renderer;
+class ParticleSystemRenderer;
+
+// Draws one frame: every camera into its own target (scene, sky, outline, decals, transparent
+// things, custom passes), each scaled up into the window, then the screen's 2D commands.
+class SceneRenderer {
+public:
+    explicit SceneRenderer(GLDevice& device);
+    ~SceneRenderer();
+
+    void RenderFrame(int width, int height, RenderStats& stats);
+
+private:
+    struct Plane {
+        Vector3 n;
+        float d;
+    };
+    struct Frustum {
+        Plane planes[6];
+        bool Visible(const Bounds& b) const;
+    };
+    struct SceneLight {
+        int kind;  // 0 directional, 1 point, 2 spot
+        Vector3 pos, dir;
+        Color color;
+        float range, cosHalf, intensity;
+    };
+    struct DrawItem {
+        Renderer* renderer = nullptr;
+        const Mesh* mesh = nullptr;
+        int subMesh = 0;
+        Material* material = nullptr;
+        int queue = 0;
+        float distance = 0;
+        bool outlined = false;
+        ParticleSystemRenderer* particles = nullptr;
+        Matrix4x4 model;
+        Bounds bounds;
+    };
+    struct Surface {
+        GLuint fbo = 0, tex = 0;
+        int width = 0, height = 0;
+    };
+
+    void RenderCamera(Camera& cam, int outW, int outH, bool drewBefore, RenderStats& stats);
+    void Collect(Camera& cam, const Frustum& f, const Vector3& eye);
+    void DrawItems(std::vector<DrawItem>& items, Camera& cam, RenderStats& stats);
+    void DrawMeshItem(const DrawItem& it);
+    void DrawParticles(const DrawItem& it, Camera& cam, RenderStats& stats);
+    void DrawSky(Camera& cam);
+    void DrawOutline(const CameraTarget& t);
+    void DrawDecals(Camera& cam, const Frustum& f, const CameraTarget& t, RenderStats& stats);
+    void DrawWorld2D(Camera& cam);
+    void DrawScreen2D(int w, int h);
+    void Draw2DBatch(const std::vector<Vertex2D>& verts, GLuint tex, bool alphaTexture);
+    void SelectLights(const Bounds& b, LightData& out) const;
+    void Execute(const CommandBuffer& cmd, Camera& cam, const CameraTarget& t);
+    Surface Resolve(const RenderTargetIdentifier& id, const CameraTarget& t) const;
+    void ReleaseTemporaries();
+    void SetCameraUniforms(Camera& cam, int w, int h);
+
+    GLDevice& dev_;
+    std::vector<DrawItem> opaque_, transparent_;
+    std::vector<SceneLight> lights_;
+    FrameUniforms cameraUniforms_;
+    std::unordered_map<int, RenderTarget*> temps_;
+    std::vector<PackedVertex> particleVerts_;
+    std::vector<uint32_t> quadIndices_;
+    GLuint particleVao_ = 0, particleVbo_ = 0, particleIbo_ = 0;
+    GLuint uiVao_ = 0, uiVbo_ = 0;
+    std::vector<float> instanceData_;
+    std::vector<Vertex2D> batch_;
+};
