@@ -25,6 +25,7 @@ public:
     bool noOutline = false;
     std::vector<Ref<Renderer>> allObjectMeshes;
 
+    // Subclasses set themselves up in SecondStart, which runs from here.
     void Start() override;
 
     // Hooks in this order; each default does nothing.

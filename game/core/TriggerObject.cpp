@@ -1,6 +1,8 @@
 #include "game/core/TriggerObject.h"
 
 #include "engine/data/Reflect.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
 #include "engine/scene/SceneObject.h"
 #include "game/core/GrabObject.h"
 #include "game/core/PlayerController.h"
@@ -31,4 +33,20 @@ GrabObject* TriggerObject::ContactGrabObject(const SceneObject* other) const {
     if (!g) return nullptr;
     if (PlayerController::instance && PlayerController::instance->isCurrentGrabObject(g)) return nullptr;
     return g;
+}
+
+void TriggerObject::OnTriggerEnter(Collider* other) {
+    if (GrabObject* g = ContactGrabObject(other ? &other->gameObject() : nullptr)) OnTriggerOrCollision(g);
+}
+
+void TriggerObject::OnTriggerStay(Collider* other) {
+    if (GrabObject* g = ContactGrabObject(other ? &other->gameObject() : nullptr)) OnTriggerOrCollision(g);
+}
+
+void TriggerObject::OnTriggerExit(Collider* other) {
+    if (GrabObject* g = ContactGrabObject(other ? &other->gameObject() : nullptr)) OnTriggerExitEvent(g);
+}
+
+void TriggerObject::OnCollisionEnter(const Collision& collision) {
+    if (GrabObject* g = ContactGrabObject(collision.gameObject)) OnTriggerOrCollision(g);
 }

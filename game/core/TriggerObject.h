@@ -27,6 +27,11 @@ public:
     virtual void OnGrabObjEquiped(GrabObject* tempGrabObj) {}
     virtual void OnTriggerUpdate() {}
 
+    // Contacts from the physics step. Collision stay and exit are not reported to the hooks.
+    void OnTriggerEnter(Collider* other) override;
+    void OnTriggerStay(Collider* other) override;
+    void OnTriggerExit(Collider* other) override;
+    void OnCollisionEnter(const Collision& collision) override;
     void OnDestroy() override;
 
 private:

@@ -1,6 +1,9 @@
 #include "game/story/ReactionObject.h"
 
 #include "engine/data/Reflect.h"
+#include "engine/scene/Transform.h"
+#include "game/core/GrabObject.h"
+#include "game/core/PlayerController.h"
 #include "game/flow/GameManager.h"
 #include "game/story/ReactionController.h"
 
@@ -15,6 +18,7 @@ NG_TYPE(ReactionObject, Behaviour) {
     t.Field("allReactions", &ReactionObject::allReactions);
     t.Method("SetupReactionObject", &ReactionObject::SetupReactionObject);
     t.Method("ReactionInvokedWithId", &ReactionObject::ReactionInvokedWithId);
+    t.Method("FocusOnTransform", &ReactionObject::FocusOnTransform);
     t.Method("ForceInvokeReactionWithID", &ReactionObject::ForceInvokeReactionWithID);
 }
 
@@ -81,4 +85,8 @@ Task ReactionObject::DelayEventFor(Ref<ReactionObject> owner, GameModes filter, 
 
 void ReactionObject::ForceInvokeReactionWithID(const std::string& reactionId) {
     if (canInvokeEvent() && ReactionController::instance) ReactionController::instance->InvokeReaction(reactionId);
+}
+
+void ReactionObject::FocusOnTransform(Transform* focusPoint) {
+    if (PlayerController::instance) PlayerController::instance->FocusAndRelease(focusPoint, 0.15f);
 }

@@ -9,6 +9,8 @@
 #include "engine/scene/Object.h"
 #include "game/flow/GameModes.h"
 
+class Transform;
+
 // Answers reaction ids with actions bound in the scene, each after its own delay.
 class ReactionObject : public Behaviour {
 public:
@@ -36,7 +38,10 @@ public:
     // mode filter still passes.
     Task DelayEvent(UnityEvent eventToInvoke, float delay);
 
-    // Bound in the scene to chain one reaction into another.
+    // Actions for binding in the scene.
+    // Turns the player's view to `focusPoint` and gives it back.
+    void FocusOnTransform(Transform* focusPoint);
+    // Chains one reaction into another.
     void ForceInvokeReactionWithID(const std::string& reactionId);
 
     // Whether an object filtered to `filter` acts in the running mode.
