@@ -19,21 +19,21 @@ void PhoneButton::Release() {
     currentlyPressed = false;
 }
 
-void PhoneButton::OnPointerDown(const Vector2&) {
+void PhoneButton::OnPointerDown(PointerEventData&) {
     Press();
     Debug::Log("Button Pressed");
 }
 
-void PhoneButton::OnPointerUp(const Vector2&) {
+void PhoneButton::OnPointerUp(PointerEventData&) {
     Release();
     Debug::Log("Button Released");
 }
 
-void PhoneButton::OnDrag(const Vector2& position) {
+void PhoneButton::OnDrag(PointerEventData& e) {
     if (!currentlyPressed) return;
     isDragging = true;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "(%.2f, %.2f)", position.x, position.y);
+    std::snprintf(buf, sizeof buf, "(%.2f, %.2f)", e.position.x, e.position.y);
     Debug::Log(std::string("Dragging at: ") + buf);
 }
 

@@ -1,18 +1,18 @@
 #pragma once
-#include "engine/core/Math.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/ui/EventData.h"
 
 // One on-screen button. The UI layer forwards pointer down, up and drag; the desktop bindings
 // press it too. `wasPressed` and `wasReleased` last for the frame in which they happened.
-class PhoneButton : public Behaviour {
+class PhoneButton : public Behaviour, public IPointerDownHandler, public IPointerUpHandler, public IDragHandler {
 public:
     bool wasPressed = false;
     bool wasReleased = false;
     bool isDragging = false;
 
-    void OnPointerDown(const Vector2& position);
-    void OnPointerUp(const Vector2& position);
-    void OnDrag(const Vector2& position);
+    void OnPointerDown(PointerEventData& e) override;
+    void OnPointerUp(PointerEventData& e) override;
+    void OnDrag(PointerEventData& e) override;
     // Desktop keys and buttons: the same flags without the pointer log lines.
     void PressFromDevice();
     void ReleaseFromDevice();

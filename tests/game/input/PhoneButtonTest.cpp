@@ -1,4 +1,4 @@
-#include <tuple>
+#include <memory>
 
 #include "GameInputFixture.h"
 #include "engine/data/Reflect.h"
@@ -17,6 +17,14 @@ public:
     std::vector<Seen> frames;
     void Update() override { frames.push_back({button->wasPressed, button->wasReleased, button->isDragging}); }
 };
+
+// A pointer event as the UI layer sends it.
+std::unique_ptr<PointerEventData> Pointer(float x, float y) {
+    auto e = std::make_unique<PointerEventData>();
+    e->pointerId = 0;
+    e->position = Vector2(x, y);
+    return e;
+}
 
 // A localized label as the localization layer provides it: a "SetEntry" method.
 class FakeLabel : public Behaviour {
@@ -61,10 +69,10 @@ protected:
 TEST_F(PhoneTest, RegistersItself) { EXPECT_EQ(PhoneController::instance, phone); }
 
 TEST_F(PhoneTest, APressIsSeenByTheFrameItArrivedInOnly) {
-    interact->OnPointerDown({10, 10});
+    interact->OnPointerDown(*Pointer(10, 10));
     Frame();
     Frame();
-    interact->OnPointerUp({10, 10});
+    interact->OnPointerUp(*Pointer(10, 10));
     Frame();
     Frame();
     EXPECT_EQ(probe->frames, (std::vector<Seen>{{true, false, true}, {false, false, true}, {false, true, false}, {false, false, false}}));
@@ -72,25 +80,25 @@ TEST_F(PhoneTest, APressIsSeenByTheFrameItArrivedInOnly) {
 }
 
 TEST_F(PhoneTest, PressAndReleaseInOneFrameSetBothFlagsAndNoHold) {
-    interact->OnPointerDown({10, 10});
-    interact->OnPointerUp({10, 10});
+    interact->OnPointerDown(*Pointer(10, 10));
+    interact->OnPointerUp(*Pointer(10, 10));
     Frame();
     EXPECT_EQ(probe->frames, (std::vector<Seen>{{true, true, false}}));
 }
 
 TEST_F(PhoneTest, DragCountsOnlyWhileAPointerIsDown) {
-    interact->OnDrag({5, 6});
+    interact->OnDrag(*Pointer(5, 6));
     EXPECT_FALSE(interact->isDragging);
     EXPECT_TRUE(logged.empty());
-    interact->OnPointerDown({5, 6});
-    interact->OnDrag({7.5f, 8.25f});
+    interact->OnPointerDown(*Pointer(5, 6));
+    interact->OnDrag(*Pointer(7.5f, 8.25f));
     EXPECT_TRUE(interact->isDragging);
     EXPECT_EQ(logged.back(), "Dragging at: (7.50, 8.25)");
 }
 
 TEST_F(PhoneTest, RelaseAllForgetsTheHoldButAFingerStillDownDragsAgain) {
-    use->OnPointerDown({1, 1});
-    interact->OnPointerDown({2, 2});
+    use->OnPointerDown(*Pointer(1, 1));
+    interact->OnPointerDown(*Pointer(2, 2));
     phone->RelaseAll();
     for (PhoneButton* b : {use, interact}) {
         EXPECT_FALSE(b->wasPressed);
@@ -99,7 +107,7 @@ TEST_F(PhoneTest, RelaseAllForgetsTheHoldButAFingerStillDownDragsAgain) {
     }
     Frame();
     EXPECT_EQ(probe->frames.back(), (Seen{false, false, false}));
-    use->OnDrag({1, 3});
+    use->OnDrag(*Pointer(1, 3));
     EXPECT_TRUE(use->isDragging);
 }
 
