@@ -15,6 +15,8 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "game/audio/AudioController.h"
+#include "game/audio/AudioObject.h"
 #include "game/core/PlayerController.h"
 #include "game/core/TriggerObject.h"
 #include "game/flow/GameManager.h"
@@ -27,6 +29,7 @@ NG_TYPE(GrabObject, Interactable) {
     t.Field("localPosOffset", &GrabObject::localPosOffset);
     t.Field("localRotOffset", &GrabObject::localRotOffset);
     t.Field("breakParticle", &GrabObject::breakParticle);
+    t.Field("breakSound", &GrabObject::breakSound);
     t.Field("stinkyParticle", &GrabObject::stinkyParticle);
     t.Field("additions", &GrabObject::additions);
     t.Method("CutVirtual", &GrabObject::CutVirtual);
@@ -233,6 +236,7 @@ Task GrabObject::resetPosition() {
     Vector3 start = transform().localPosition();
     Vector3 end = localPosOffset;
     float elapsed = 0;
+    if (AudioController* audio = AudioController::instance) audio->SpawnCombineSoundAtPos(transform().position());
     while (elapsed <= kSlideSeconds) {
         self->transform().SetLocalPosition(Vector3::Lerp(start, end, Mathf::Clamp01(elapsed / kSlideSeconds)));
         elapsed += Time::deltaTime();
@@ -278,6 +282,7 @@ void GrabObject::OnCollisionEnter(const Collision& collision) {
     }
     if (isMovingIntoPlace()) return;
     if (speed > kDropSoundSpeed && !(other && other->GetComponent<TriggerObject>())) {
+        if (AudioController* audio = AudioController::instance) audio->SpawnDropSound(transform().position(), speed / 13.0f);
     }
 }
 
@@ -295,7 +300,11 @@ void GrabObject::Break() {
 }
 
 void GrabObject::PlayBreakSound() {
-    (void)breakSound;
+    AudioObject* sound = breakSound.get();
+    if (!sound) return;
+    sound->transform().SetParent(nullptr, true);
+    sound->PlayAudioOnThisObject();
+    Destroy(&sound->gameObject(), 2);
 }
 
 void GrabObject::Cut() {
