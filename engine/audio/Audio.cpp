@@ -4,6 +4,7 @@
 #include <AL/alc.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -45,6 +46,8 @@ void Audio::Init(bool nullOutput) {
         UseNull("headless run");
         return;
     }
+    // OpenAL's own complaints about missing sound cards would repeat our one line on stderr.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
     o.device = alcOpenDevice(nullptr);
     if (!o.device) {
         UseNull("no audio device");
