@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 #include "engine/input/Window.h"
 
 namespace {
@@ -10,6 +12,8 @@ struct CursorState {
     bool visible = true;
     SDL_Cursor* custom = nullptr;
     SDL_Surface* surface = nullptr;
+    Image image;  // kept so that a cursor set before the window exists appears with it
+    Vector2 hotspot;
 };
 CursorState& C() {
     static CursorState c;
@@ -20,7 +24,6 @@ bool Live() { return Window::Get() != nullptr; }
 
 CursorLockMode Cursor::lockState() { return C().lock; }
 bool Cursor::visible() { return C().visible; }
-bool Cursor::hasCustomImage() { return C().custom != nullptr; }
 
 void Cursor::SetLockState(CursorLockMode mode) {
     C().lock = mode;
@@ -34,28 +37,47 @@ void Cursor::SetVisible(bool visible) {
 
 void Cursor::SetCursor(const Image* image, const Vector2& hotspot) {
     auto& c = C();
+    c.image = image ? *image : Image();
+    c.hotspot = hotspot;
+    MakeCustom();
+}
+
+bool Cursor::hasCustomImage() { return C().image.width > 0; }
+
+void Cursor::MakeCustom() {
+    auto& c = C();
     if (c.custom) SDL_FreeCursor(c.custom);
     if (c.surface) SDL_FreeSurface(c.surface);
     c.custom = nullptr;
     c.surface = nullptr;
-    if (image && image->width > 0 && image->height > 0 && Live()) {
-        c.surface = SDL_CreateRGBSurfaceWithFormat(0, image->width, image->height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!Live()) return;
+    const Image& im = c.image;
+    if (im.width > 0 && im.height > 0) {
+        c.surface = SDL_CreateRGBSurfaceWithFormat(0, im.width, im.height, 32, SDL_PIXELFORMAT_RGBA32);
         if (c.surface) {
-            for (int y = 0; y < image->height; ++y)
-                memcpy(static_cast<uint8_t*>(c.surface->pixels) + y * c.surface->pitch, image->pixel(0, y),
-                       size_t(image->width) * 4);
-            c.custom = SDL_CreateColorCursor(c.surface, int(hotspot.x), int(hotspot.y));
+            for (int y = 0; y < im.height; ++y)
+                memcpy(static_cast<uint8_t*>(c.surface->pixels) + y * c.surface->pitch, im.pixel(0, y), size_t(im.width) * 4);
+            c.custom = SDL_CreateColorCursor(c.surface, int(c.hotspot.x), int(c.hotspot.y));
         }
     }
-    if (Live()) SDL_SetCursor(c.custom ? c.custom : SDL_GetDefaultCursor());
+    SDL_SetCursor(c.custom ? c.custom : SDL_GetDefaultCursor());
 }
 
 void Cursor::Apply() {
     Window* w = Window::Get();
     if (!w) return;
     auto& c = C();
+    if (c.image.width > 0 && !c.custom) MakeCustom();
     auto* sw = static_cast<SDL_Window*>(w->nativeHandle());
     SDL_SetRelativeMouseMode(c.lock == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowGrab(sw, c.lock != CursorLockMode::None ? SDL_TRUE : SDL_FALSE);
     SDL_ShowCursor(c.visible && c.lock != CursorLockMode::Locked ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void Cursor::ReleaseWindowCursor() {
+    auto& c = C();
+    if (c.custom) SDL_FreeCursor(c.custom);
+    if (c.surface) SDL_FreeSurface(c.surface);
+    c.custom = nullptr;
+    c.surface = nullptr;
 }

@@ -19,4 +19,9 @@ public:
     static bool hasCustomImage();
     // Pushes the stored state to the window (the input system calls it after window creation).
     static void Apply();
+    // Frees the window-side cursor before the window goes (the image is kept).
+    static void ReleaseWindowCursor();
+
+private:
+    static void MakeCustom();
 };

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/input/Cursor.h"
 
 namespace {
 std::unique_ptr<Window>& instance() {
@@ -61,6 +62,7 @@ Window* Window::Get() { return instance().get(); }
 void Window::Destroy() { instance().reset(); }
 
 Window::~Window() {
+    Cursor::ReleaseWindowCursor();
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
