@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/Reflect.h"
+#include "engine/render/Material.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "game/flow/TimerController.h"
@@ -20,6 +21,14 @@ NG_TYPE(GameManager, Behaviour) {
     t.Field("jumpScareObjectMask", &GameManager::jumpScareObjectMask);
     t.Field("allObjects", &GameManager::allObjects);
     t.Field("coins", &GameManager::coins);
+    t.Field("cookedHotdogMat", &GameManager::cookedHotdogMat);
+    t.Field("burnedHotdogMat", &GameManager::burnedHotdogMat);
+    t.Field("cookedBurgerMat", &GameManager::cookedBurgerMat);
+    t.Field("burnedBurgerMat", &GameManager::burnedBurgerMat);
+    t.Field("cookedEggMat", &GameManager::cookedEggMat);
+    t.Field("burnedEggMat", &GameManager::burnedEggMat);
+    t.Field("cookedPancake", &GameManager::cookedPancake);
+    t.Field("burnedPancake", &GameManager::burnedPancake);
     t.Field("startingPos", &GameManager::startingPos);
     t.Field("mainMenuPos", &GameManager::mainMenuPos);
     t.Field("killerDeathPos", &GameManager::killerDeathPos);

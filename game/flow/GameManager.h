@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "engine/scene/Behaviour.h"
@@ -7,6 +8,7 @@
 #include "game/flow/GameModes.h"
 #include "game/flow/OrdedItemNew.h"
 
+class Material;
 class SceneObject;
 class Transform;
 
@@ -29,6 +31,15 @@ public:
     // Templates copied by fixed index.
     std::vector<Ref<SceneObject>> allObjects;
     Ref<SceneObject> coins;
+    // Looks of cooked and burned food.
+    std::shared_ptr<Material> cookedHotdogMat;
+    std::shared_ptr<Material> burnedHotdogMat;
+    std::shared_ptr<Material> cookedBurgerMat;
+    std::shared_ptr<Material> burnedBurgerMat;
+    std::shared_ptr<Material> cookedEggMat;
+    std::shared_ptr<Material> burnedEggMat;
+    std::shared_ptr<Material> cookedPancake;
+    std::shared_ptr<Material> burnedPancake;
     Ref<Transform> startingPos;
     Ref<Transform> mainMenuPos;
     Ref<Transform> killerDeathPos;
