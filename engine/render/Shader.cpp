@@ -16,6 +16,7 @@ namespace {
 
 struct Registry {
     std::unordered_map<std::string, std::unique_ptr<Shader>> byName;
+    std::vector<std::unique_ptr<Shader>> forgotten;
     std::vector<std::unique_ptr<Shader>> made;
     std::unordered_map<std::string, int> ids;
     std::vector<std::string> names;
@@ -222,6 +223,13 @@ Shader* Shader::Find(const std::string& name) {
     Shader* raw = s.get();
     r.byName[name] = std::move(s);
     return raw;
+}
+
+void Shader::ClearLookupCache() {
+    auto& r = reg();
+    for (auto& [name, s] : r.byName)
+        if (s) r.forgotten.push_back(std::move(s));
+    r.byName.clear();
 }
 
 Shader* Shader::FromSource(const std::string& name, const std::string& source, std::string* error) {

@@ -54,6 +54,10 @@ public:
     // A shader made from text (tests, generated shaders); null with `error` set when it is bad.
     static Shader* FromSource(const std::string& name, const std::string& source, std::string* error = nullptr);
 
+    // Forgets which names were looked up, so the next Find reads content/shaders again (after the
+    // content folder changed). Shaders already found stay valid for the materials that use them.
+    static void ClearLookupCache();
+
     // Property names map to small numbers, the same for the whole run.
     static int PropertyToID(const std::string& name);
     static const std::string& IDToName(int id);
