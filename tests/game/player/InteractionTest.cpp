@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "PlayerScene.h"
 
 namespace {
@@ -264,6 +266,44 @@ TEST_F(Interaction, NothingHappensWhileThePlayerIsBlocked) {
     PlayerController::blockGlobal = false;
     Frame();
     EXPECT_EQ(cup->gameObject().layer(), Interactable::kHighlightLayer);
+}
+
+TEST_F(Interaction, ARenamedTargetShowsItsNewNameWhenAskedToRefresh) {
+    GrabObject* patty = Grabbable("RawPatty");
+    Frame(2);
+    patty->SetInteractableName("CookedPatty");
+    Frame();
+    EXPECT_EQ(hud->text, "RawPatty");
+    player->UpdateHoverName();
+    EXPECT_EQ(hud->text, "CookedPatty");
+
+    player->DeactivateHoverObj();
+    EXPECT_EQ(patty->gameObject().layer(), Interactable::kInteractableLayer);
+    player->UpdateHoverName();
+    EXPECT_EQ(hud->text, "CookedPatty");
+    Frame();
+    EXPECT_EQ(patty->gameObject().layer(), Interactable::kHighlightLayer);
+}
+
+TEST_F(Interaction, TheAimingRayGoesThroughTheCrosshairAndReachesTwoUnits) {
+    player->gameObject().SetLayer(3);
+    player->pointMask = ~(1 << 3);
+    hud->crosshair = {camera->pixelWidth() * 0.5f, camera->pixelHeight() * 0.5f};
+    RaycastHit ahead = player->shootPoint();
+    EXPECT_EQ(ahead.collider, nullptr);
+    EXPECT_EQ(ahead.distance, 0);
+
+    Turn(0, -60);
+    Frame();
+    RaycastHit down = player->shootPoint();
+    ASSERT_NE(down.collider, nullptr);
+    EXPECT_EQ(down.collider->gameObject().name, "Floor");
+    Vector3 eye = camera->transform().position();
+    EXPECT_NEAR(down.point.y, 0, 1e-3f);
+    EXPECT_NEAR(down.point.z, eye.y / std::tan(60 * Mathf::Deg2Rad), 0.01f);
+    EXPECT_GT(down.distance, 0);
+    EXPECT_LE(down.distance, 2);
+    EXPECT_GT(down.normal.y, 0.99f);
 }
 
 }  // namespace
