@@ -10,6 +10,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/audio/Audio.h"
+#include "engine/input/FramePacer.h"
+#include "engine/input/InputDriver.h"
+#include "engine/input/Window.h"
+#include "engine/loc/Localization.h"
+#include "engine/text/FontLibrary.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIInputFeeder.h"
+#include "engine/ui/UISystem.h"
 #include "engine/data/Content.h"
 #include "engine/data/SceneManager.h"
 #include "engine/data/StateDump.h"
@@ -29,11 +38,7 @@ int App::Run() {
 
 bool App::Init() {
     Application::state().headless = o_.headless;
-    if (!o_.headless) {
-        Debug::Log("Windowed play is not wired into this build yet; running headless");
-        o_.headless = true;
-        Application::state().headless = true;
-    }
+    if (!InitPlatform()) return false;
     Random::InitState(o_.seedSet ? o_.seed : (o_.headless ? 1u : uint32_t(Clock::now().time_since_epoch().count())));
 
     std::string dataDir = o_.dataDir.empty() ? DefaultDataDir() : o_.dataDir;
@@ -58,6 +63,40 @@ bool App::Init() {
     return true;
 }
 
+bool App::InitPlatform() {
+    if (!o_.headless) {
+        WindowSettings ws;
+        if (!Window::Create(ws)) {
+            Debug::LogError("No window could be opened; run with --headless where there is no display");
+            return false;
+        }
+        Canvas::SetScreenSize(Window::Get()->drawableWidth(), Window::Get()->drawableHeight());
+        Window::Get()->onResized.AddListener([](int, int) {
+            Canvas::SetScreenSize(Window::Get()->drawableWidth(), Window::Get()->drawableHeight());
+        });
+    } else {
+        Canvas::SetScreenSize(1280, 720);
+    }
+    InputDriver::Get().Init(!o_.headless);
+    Audio::Init(o_.headless);
+    // Input first: every later system and behaviour sees this frame's presses.
+    World::Get().AddSystem(&InputDriver::Get());
+    World::Get().AddSystem(&AudioSystem::Get());
+    UISystem::Register();
+    UIInputFeeder::Install();
+    FontLibrary::EnsureLoaded();
+    Localization::Initialize();
+    return true;
+}
+
+void App::ShutdownPlatform() {
+    World::Get().RemoveSystem(&AudioSystem::Get());
+    World::Get().RemoveSystem(&InputDriver::Get());
+    Audio::Shutdown();
+    InputDriver::Get().Shutdown();
+    if (Window::Get()) Window::Destroy();
+}
+
 bool App::ShouldStop() const {
     if (Application::quitRequested()) return true;
     if (o_.maxFrames >= 0 && (long long)Time::frameCount() >= o_.maxFrames) return true;
@@ -72,12 +111,13 @@ void App::Loop() {
         double realDt = o_.headless ? o_.fixedDt : std::chrono::duration<double>(start - last).count();
         last = start;
         World::Get().Step(realDt);
-        if (o_.headless) Draw2D::Clear();
-        frameMs_.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        if (!o_.headless && Application::targetFrameRate() > 0) {
-            auto budget = std::chrono::duration<double>(1.0 / Application::targetFrameRate());
-            std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(budget));
+        Draw2D::Clear();
+        if (Window::Get()) {
+            Window::Get()->SwapBuffers();
+            if (Window::Get()->closeRequested()) Application::Quit();
         }
+        frameMs_.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (!o_.headless) FramePacer::EndFrame();
     }
 }
 
@@ -115,4 +155,5 @@ void App::Shutdown() {
     if (!o_.dumpState.empty()) WriteStateDump();
     if (o_.bench) PrintBench();
     World::Get().Reset();
+    ShutdownPlatform();
 }

@@ -13,6 +13,8 @@ public:
 
 private:
     bool Init();
+    bool InitPlatform();
+    void ShutdownPlatform();
     void Loop();
     void Shutdown();
     bool ShouldStop() const;
