@@ -4,6 +4,7 @@
 
 #include "PlayerScene.h"
 #include "engine/core/Application.h"
+#include "engine/input/OnScreenJoystick.h"
 #include "engine/input/Screen.h"
 #include "game/core/InputSystem.h"
 
@@ -39,6 +40,40 @@ TEST_F(Movement, WasdWalksAtMovementSpeedAndDiagonalsAreNoFaster) {
         for (KeyCode k : c.keys) Key(k, false);
         Frame(2);
     }
+}
+
+TEST_F(Movement, APartlyDeflectedOnScreenJoystickWalksInProportion) {
+    auto* stick = World::Get().CreateObject("Joystick")->AddComponent<OnScreenJoystick>();
+    stick->movementRange = 100;
+    Frame();
+    stick->OnPointerDown({100, 100});
+    stick->OnDrag({160, 140});
+    Frame(20);
+    EXPECT_NEAR(player->horizontal, 0.6f, 1e-5f);
+    EXPECT_NEAR(player->vertical, 0.4f, 1e-5f);
+    Vector3 v = Flat(controller->velocity());
+    EXPECT_NEAR(v.magnitude(), Vector2(0.6f, 0.4f).magnitude() * player->movementSpeed, 0.05f);
+    EXPECT_NEAR(v.x / v.z, 1.5f, 0.01f);
+}
+
+TEST_F(Movement, TheBodyStandsUpOnlyWhereThereIsHeadRoom) {
+    constexpr int kCeilingLayer = 10;
+    Box("Low ceiling", {0, 2.2f, 0}, {2, 0.4f, 2})->SetLayer(kCeilingLayer);
+    player->crouchLayerMask = 1 << kCeilingLayer;
+    player->GizmosScale = {0.5f, 0.5f, 0.5f};
+    player->SetHeight(player->crouchValue);
+    EXPECT_FLOAT_EQ(controller->height, 0.8f);
+    EXPECT_FLOAT_EQ(controller->center.y, -0.6f);
+    Frame(3);
+    EXPECT_FALSE(player->CanStandUp());
+    EXPECT_FLOAT_EQ(controller->height, 0.8f);
+
+    Key(KeyCode::S, true);
+    Seconds(0.5f);
+    EXPECT_TRUE(player->CanStandUp());
+    EXPECT_FLOAT_EQ(controller->height, 2);
+    EXPECT_EQ(controller->center, Vector3::zero);
+    EXPECT_FLOAT_EQ(player->playerViewYOffset, 0.6f);
 }
 
 TEST_F(Movement, WalkingFollowsTheWayTheBodyFaces) {
