@@ -200,6 +200,7 @@ void ParticleSystem::Simulate(float dt) {
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
 
     if (playing_ && emitting_) {
+        burstsDone_.resize(bursts.size(), 0);
         float step = dt;
         if (delayLeft_ > 0) {
             float used = std::min(delayLeft_, step);

@@ -21,8 +21,18 @@
 // A hidden window with the renderer on it, a fresh world per test, and helpers to draw a frame
 // and look at its pixels. Tests that draw are skipped without a display.
 class RenderFixture : public ::testing::Test {
-protected:
+public:
     static constexpr int kWidth = 256, kHeight = 192;
+
+    static Color At(const Image& img, int x, int y) {
+        const uint8_t* p = img.pixel(x, y);
+        return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1.0f);
+    }
+    static bool Near(Color a, Color b, float tol = 0.02f) {
+        return std::fabs(a.r - b.r) <= tol && std::fabs(a.g - b.g) <= tol && std::fabs(a.b - b.b) <= tol;
+    }
+
+protected:
 
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
@@ -98,13 +108,6 @@ protected:
         EXPECT_TRUE(PngFile::Save(img, (dir / (name + ".png")).string(), &err)) << err;
     }
 
-    static Color At(const Image& img, int x, int y) {
-        const uint8_t* p = img.pixel(x, y);
-        return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1.0f);
-    }
-    static bool Near(Color a, Color b, float tol = 0.02f) {
-        return std::fabs(a.r - b.r) <= tol && std::fabs(a.g - b.g) <= tol && std::fabs(a.b - b.b) <= tol;
-    }
     static int Count(const Image& img, Color c, float tol = 0.02f) {
         int n = 0;
         for (int y = 0; y < img.height; ++y)
