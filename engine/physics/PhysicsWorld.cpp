@@ -91,6 +91,7 @@ protected:
             btRigidBody* b = m_nonStaticRigidBodies[i];
             if (b->getUserIndex() != kBody) continue;
             auto* bp = static_cast<BodyProxy*>(b->getUserPointer());
+            bp->startVelocity = FromBt(b->getLinearVelocity());
             bp->preVelocity = FromBt(b->getLinearVelocity() + b->getTotalForce() * b->getInvMass() * dt);
         }
     }
@@ -797,7 +798,7 @@ void PhysicsWorld::ApplyBodyParams(BodyProxy& bp, float dt) {
         bool continuous = rb.collisionDetectionMode != CollisionDetectionMode::Discrete;
         if (minExtent > 0) {
             b->setCcdMotionThreshold(minExtent * (continuous ? 0.2f : 0.5f));
-            b->setCcdSweptSphereRadius(minExtent * 0.4f);
+            b->setCcdSweptSphereRadius(minExtent * 0.5f);
         } else {
             b->setCcdMotionThreshold(0);
         }
@@ -879,7 +880,7 @@ void PhysicsWorld::Step(float dt) {
     for (BodyProxy* bp : writeOrder_) {
         ApplyBodyParams(*bp, dt);
         ApplyPending(*bp, dt);
-        if (bp->body && !bp->builtKinematic) bp->preVelocity = FromBt(bp->body->getLinearVelocity());
+        if (bp->body && !bp->builtKinematic) bp->preVelocity = bp->startVelocity = FromBt(bp->body->getLinearVelocity());
     }
     world_->stepSimulation(dt, 0, dt);
     WriteBack();
@@ -1043,9 +1044,11 @@ void PhysicsWorld::FindTriggerPairs() {
     triggerPairs_ = std::move(now);
 }
 
-Vector3 PhysicsWorld::PointVelocity(const BodyProxy& bp) const {
+Vector3 PhysicsWorld::PointVelocity(const BodyProxy& bp, bool alreadyInside) const {
     if (!bp.body) return Vector3::zero;
-    return bp.builtKinematic ? FromBt(bp.body->getLinearVelocity()) : bp.preVelocity;
+    if (bp.builtKinematic) return FromBt(bp.body->getLinearVelocity());
+    // Found already inside: it hit during the step before, at the speed it had then.
+    return alreadyInside ? bp.startVelocity : bp.preVelocity;
 }
 
 void PhysicsWorld::FindCollisions() {
@@ -1059,17 +1062,18 @@ void PhysicsWorld::FindCollisions() {
         int k = o->getUserIndex();
         return (k == kBody || k == kKinematic) ? static_cast<BodyProxy*>(o->getUserPointer()) : nullptr;
     };
-    auto scan = [&](btPersistentManifold* m) {
+    auto scan = [&](btPersistentManifold* m, bool predictive) {
         int n = m->getNumContacts();
         if (n == 0) return;
         const btCollisionObject* a = m->getBody0();
         const btCollisionObject* b = m->getBody1();
         if (a->getUserIndex() == kTrigger || b->getUserIndex() == kTrigger) return;
         int best = -1;
-        btScalar bestImpulse = -1;
+        btScalar bestImpulse = -1, deepest = 0;
         for (int i = 0; i < n; ++i) {
             const btManifoldPoint& p = m->getContactPoint(i);
             if (p.getDistance() > kTouchDistance && p.getAppliedImpulse() <= 0) continue;
+            deepest = std::min(deepest, p.getDistance());
             if (p.getAppliedImpulse() > bestImpulse) {
                 bestImpulse = p.getAppliedImpulse();
                 best = i;
@@ -1094,8 +1098,9 @@ void PhysicsWorld::FindCollisions() {
         if (!ca || !cb) return;
         BodyProxy* ba = bodyOf(a);
         BodyProxy* bb = bodyOf(b);
-        Vector3 va = ba ? PointVelocity(*ba) : Vector3::zero;
-        Vector3 vb = bb ? PointVelocity(*bb) : Vector3::zero;
+        bool inside = deepest < -kTouchDistance;
+        Vector3 va = ba ? PointVelocity(*ba, inside) : Vector3::zero;
+        Vector3 vb = bb ? PointVelocity(*bb, inside) : Vector3::zero;
 
         auto sideA = std::make_shared<Collision>();
         auto sideB = std::make_shared<Collision>();
@@ -1103,7 +1108,10 @@ void PhysicsWorld::FindCollisions() {
         for (int i = 0; i < n; ++i) {
             const btManifoldPoint& p = m->getContactPoint(i);
             if (p.getDistance() > kTouchDistance && p.getAppliedImpulse() <= 0) continue;
-            Vector3 point = FromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * btScalar(0.5));
+            // Predictive contacts hold the swept centre, not a surface point.
+            btVector3 at = predictive ? p.getPositionWorldOnB() - p.m_normalWorldOnB * a->getCcdSweptSphereRadius()
+                                      : (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * btScalar(0.5);
+            Vector3 point = FromBt(at);
             Vector3 normal = FromBt(p.m_normalWorldOnB);
             ColliderProxy* pa = slotProxy(p, p.m_partId0, a);
             ColliderProxy* pb = slotProxy(p, p.m_partId1, b);
@@ -1128,9 +1136,12 @@ void PhysicsWorld::FindCollisions() {
         events_.push_back({EventKind::CollisionEnter, Ref<Collider>(ca->collider), Ref<Collider>(cb->collider), sideA});
         events_.push_back({EventKind::CollisionEnter, Ref<Collider>(cb->collider), Ref<Collider>(ca->collider), sideB});
     };
-    for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) scan(dispatcher_->getManifoldByIndexInternal(i));
+    // Predictive manifolds are in the dispatcher's list too; they are told apart by this one.
     auto& predictive = static_cast<NgDynamicsWorld*>(world_.get())->predictiveManifolds();
-    for (int i = 0; i < predictive.size(); ++i) scan(predictive[i]);
+    for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        scan(m, predictive.findLinearSearch(m) < predictive.size());
+    }
     std::sort(now.begin(), now.end());
     now.erase(std::unique(now.begin(), now.end()), now.end());
     touching_ = std::move(now);

@@ -82,6 +82,7 @@ struct BodyProxy {
     btVector3 appliedGravity{0, 0, 0};
 
     Vector3 preVelocity;       // as it entered the contact solver this step
+    Vector3 startVelocity;     // as the step began
     btTransform prevPose = btTransform::getIdentity(), currPose = btTransform::getIdentity();
     bool moved = false;        // MovePosition/MoveRotation drove it this step
 };
@@ -135,7 +136,7 @@ public:
     static void LeafFrame(const Collider& c, const ColliderShape& s, const Vector3& scale, Vector3& offset, Quaternion& rot);
 
     static bool IsHull(const Collider& c, const ColliderShape& s);
-    Vector3 PointVelocity(const BodyProxy& bp) const;
+    Vector3 PointVelocity(const BodyProxy& bp, bool alreadyInside) const;
 
 private:
     PhysicsWorld();
