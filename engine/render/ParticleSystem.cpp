@@ -213,7 +213,7 @@ void ParticleSystem::Simulate(float dt) {
             time_ += span;
             step -= span;
             emitCarry_ += rateOverTime * span;
-            int n = int(emitCarry_);
+            int n = int(std::floor(emitCarry_ + 1e-4f));  // frame steps add up to whole seconds only roughly
             emitCarry_ -= float(n);
             Emit(n);
             for (size_t b = 0; b < bursts.size(); ++b) {
