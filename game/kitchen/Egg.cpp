@@ -1,0 +1,23 @@
+#include "game/kitchen/Egg.h"
+
+#include "engine/core/Log.h"
+#include "engine/data/Reflect.h"
+#include "engine/scene/World.h"
+#include "game/flow/GameManager.h"
+
+NG_TYPE(Egg, GrabObject) {}
+
+namespace {
+constexpr size_t kFriedEggTemplate = 23;
+}
+
+void Egg::BreakVirtual() {
+    if (broke) return;
+    broke = true;
+    GameManager* gm = GameManager::instance;
+    if (!gm || gm->allObjects.size() <= kFriedEggTemplate || !gm->allObjects[kFriedEggTemplate]) {
+        Debug::LogWarning("Egg: no fried egg template at allObjects[23]");
+        return;
+    }
+    World::Get().Instantiate(*gm->allObjects[kFriedEggTemplate], transform().position(), Quaternion::identity());
+}

@@ -1,0 +1,11 @@
+#pragma once
+#include "game/core/TriggerObject.h"
+
+// Cooks whatever cookable item lies on it, by grillSpeed per second of contact.
+class Grill : public TriggerObject {
+public:
+    float grillSpeed = 2;
+
+    void OnTriggerOrCollision(GrabObject* tempGrabObj) override;
+    void OnTriggerExitEvent(GrabObject* tempGrabObj) override;
+};

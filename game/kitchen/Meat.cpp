@@ -1,0 +1,181 @@
+#include "game/kitchen/Meat.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Random.h"
+#include "engine/data/Reflect.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
+#include "game/core/PlayerController.h"
+#include "game/flow/GameManager.h"
+
+NG_TYPE(Meat, GrabObject) {
+    t.Field("meatType", &Meat::meatType);
+    t.Method("StopSizzle", &Meat::StopSizzle);
+}
+
+NG_TYPE(Burger, Meat) {
+    t.Field("cookValue", &Burger::cookValue);
+    t.Field("sizzlingParticle", &Burger::sizzlingParticle);
+    t.Field("sizzlingSound", &Burger::sizzlingSound);
+}
+
+NG_TYPE(Hotdog, Meat) {
+    t.Field("cookValue", &Hotdog::cookValue);
+    t.Field("sizzlingParticle", &Hotdog::sizzlingParticle);
+    t.Field("sizzlingSound", &Hotdog::sizzlingSound);
+}
+
+NG_TYPE(FriedEgg, Meat) {
+    t.Field("cookValue", &FriedEgg::cookValue);
+    t.Field("sizzlingParticle", &FriedEgg::sizzlingParticle);
+    t.Field("sizzlingSound", &FriedEgg::sizzlingSound);
+    t.Method("CheckIfNeededToBeDeleted", &FriedEgg::CheckIfNeededToBeDeleted);
+}
+
+namespace {
+
+// What the three cookable items share of a grill contact; the items differ only in names, looks
+// and, for the egg, in when it becomes takeable and starts to rot.
+struct CookStep {
+    Meat& item;
+    float& cookValue;
+    float& maxSizzleVolume;
+    AudioSource* sound;
+    ParticleSystem* particle;
+    const char* doneName;
+    const char* burnedName;
+    bool friedEgg;
+};
+
+template <class DoneLook, class BurnedLook>
+void Cook(const CookStep& s, float newValue, DoneLook applyDone, BurnedLook applyBurned) {
+    s.cookValue += newValue;
+    if (s.sound) {
+        if (!s.sound->isPlaying()) s.sound->Play();
+        s.sound->volume = s.maxSizzleVolume;
+    }
+    if (s.cookValue < s.item.GetBurnValue() && s.particle) s.particle->Play(true);
+
+    if (s.cookValue >= 100 && s.item.meatType == Bun::MeatType::Raw) {
+        s.item.meatType = Bun::MeatType::Done;
+        if (s.friedEgg) {
+            s.item.canInteract = true;
+            s.item.StartStinky();
+            s.item.SetInteractableName(s.doneName);
+        } else {
+            s.item.SetInteractableName(s.doneName);
+            s.item.StartStinky();
+        }
+        if (PlayerController::instance) PlayerController::instance->UpdateHoverName();
+        applyDone();
+        return;
+    }
+    GameManager* gm = GameManager::instance;
+    if (s.cookValue >= s.item.GetBurnValue() && s.item.meatType == Bun::MeatType::Done && gm && gm->canBurnStuff) {
+        s.item.meatType = Bun::MeatType::Burned;
+        s.item.SetInteractableName(s.burnedName);
+        if (PlayerController::instance) PlayerController::instance->UpdateHoverName();
+        applyBurned();
+        s.maxSizzleVolume = 0.25f;
+    }
+}
+
+void Silence(AudioSource* sound) {
+    if (!sound) return;
+    sound->volume = 0;
+    sound->Stop();
+}
+
+// Only the item's main mesh is outlined; the sizzle pitch varies a little between items.
+MeshRenderer* SetUpLook(Meat& item, AudioSource* sound, float randomPitchValue) {
+    MeshRenderer* mesh = item.gameObject().GetComponentInChildren<MeshRenderer>(true);
+    item.allObjectMeshes.clear();
+    if (mesh) item.allObjectMeshes.push_back(Ref<Renderer>(mesh));
+    if (sound) sound->pitch += Random::Range(-randomPitchValue, randomPitchValue);
+    return mesh;
+}
+
+void SetMaterial(MeshRenderer* mesh, int slot, const std::shared_ptr<Material>& mat) {
+    if (!mesh || !mat) return;
+    if (mesh->sharedMaterials.size() <= size_t(slot)) mesh->sharedMaterials.resize(size_t(slot) + 1);
+    mesh->sharedMaterials[size_t(slot)] = mat;
+}
+
+}  // namespace
+
+void Burger::SecondStart() {
+    GrabObject::SecondStart();
+    burgerMesh = SetUpLook(*this, sizzlingSound.get(), randomPitchValue);
+}
+
+void Burger::PressVirtual() {
+    GrabObject::PressVirtual();
+    StopSizzle();
+}
+
+void Burger::AddCookValue(float newValue) {
+    Meat::AddCookValue(newValue);
+    GameManager* gm = GameManager::instance;
+    Cook({*this, cookValue, maxSizzleVolume, sizzlingSound.get(), sizzlingParticle.get(), "Cooked Burger",
+          "Burned Burger", false},
+         newValue, [&] { if (gm) SetMaterial(burgerMesh.get(), 0, gm->cookedBurgerMat); },
+         [&] { if (gm) SetMaterial(burgerMesh.get(), 0, gm->burnedBurgerMat); });
+}
+
+void Burger::StopSizzle() {
+    Meat::StopSizzle();
+    Silence(sizzlingSound.get());
+}
+
+void Hotdog::SecondStart() {
+    GrabObject::SecondStart();
+    hotdogMesh = SetUpLook(*this, sizzlingSound.get(), randomPitchValue);
+}
+
+void Hotdog::PressVirtual() {
+    GrabObject::PressVirtual();
+    StopSizzle();
+}
+
+void Hotdog::AddCookValue(float newValue) {
+    GameManager* gm = GameManager::instance;
+    Cook({*this, cookValue, maxSizzleVolume, sizzlingSound.get(), sizzlingParticle.get(), "Cooked Sausage",
+          "Burned Sausage", false},
+         newValue, [&] { if (gm) SetMaterial(hotdogMesh.get(), 0, gm->cookedHotdogMat); },
+         [&] { if (gm) SetMaterial(hotdogMesh.get(), 0, gm->burnedHotdogMat); });
+}
+
+void Hotdog::StopSizzle() { Silence(sizzlingSound.get()); }
+
+void FriedEgg::SecondStart() {
+    GrabObject::SecondStart();
+    eggMesh = SetUpLook(*this, sizzlingSound.get(), randomPitchValue);
+    Invoke("CheckIfNeededToBeDeleted", 15);
+}
+
+void FriedEgg::PressVirtual() {
+    GrabObject::PressVirtual();
+    StopSizzle();
+}
+
+void FriedEgg::AddCookValue(float newValue) {
+    GameManager* gm = GameManager::instance;
+    // The yolk side is the second slot; a burned egg is burned all over.
+    Cook({*this, cookValue, maxSizzleVolume, sizzlingSound.get(), sizzlingParticle.get(), "Fried Egg", "Burned Egg",
+          true},
+         newValue, [&] { if (gm) SetMaterial(eggMesh.get(), 1, gm->cookedEggMat); },
+         [&] {
+             if (!gm) return;
+             SetMaterial(eggMesh.get(), 0, gm->burnedEggMat);
+             SetMaterial(eggMesh.get(), 1, gm->burnedEggMat);
+         });
+}
+
+void FriedEgg::StopSizzle() { Silence(sizzlingSound.get()); }
+
+void FriedEgg::CheckIfNeededToBeDeleted() {
+    if (cookValue < 100) Destroy(&gameObject());
+}
