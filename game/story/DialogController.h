@@ -1,11 +1,77 @@
 #pragma once
-#include "engine/scene/Behaviour.h"
+#include <string>
+#include <vector>
 
-// Plays the scene's dialogs. So far only the skip block that a paying customer raises; the
-// dialogs themselves are still to be written.
+#include "engine/core/Task.h"
+#include "engine/scene/Behaviour.h"
+#include "engine/scene/Event.h"
+#include "engine/scene/Object.h"
+#include "game/story/CharacterInfo.h"
+#include "game/story/DialogObject.h"
+
+class LocalizeStringEvent;
+class TextGraphic;
+
+// Plays the scene's dialogs: each text typed letter by letter in its speaker's colour while the
+// player is held still, the next text on a click, and every text start and dialog end published
+// on one event that customers and the phone turn into reactions.
 class DialogController : public Behaviour {
 public:
-    // Inline so that the game flow, which the story systems build on, can set and clear it
-    // without linking them.
+    // Dialog id, text index, last text, stop next customer.
+    using DialogDoneEvent = Event<int, int, bool, bool>;
+
+    // Inline so that the game flow, which the story systems build on, can reach them without
+    // linking them.
+    static inline DialogController* instance = nullptr;
+    // While set, clicks do not advance dialogs (a customer is paying).
     static inline bool blockSkipDialog = false;
+
+    Ref<TextGraphic> dialogTextNormal;
+    // Looks up the texts' entries.
+    Ref<LocalizeStringEvent> localizeStringEvent;
+    // Seconds of real time per letter.
+    float letterShowSpeed = 0.002f;
+    DialogDoneEvent dialogDoneEvent;
+    // Speakers, by character id.
+    std::vector<CharacterInfo> charactersInfo;
+    std::vector<DialogObject> allDialogs;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void Update() override;
+
+    // `onlyLastText` starts at the last text; `setSkipFirstTimeTrue` swallows the next click, for
+    // dialogs started by the click that pressed something.
+    void StartDialog(int index, bool onlyLastText, bool setSkipFirstTimeTrue);
+    // The next text, or the end of the dialog.
+    void StopDialog();
+    // (Re)starts typing the current text of dialog `index`.
+    void ShowDialog(int index);
+
+    // The first dialog with id `tempIndex` and its position in allDialogs; null and -1 when none.
+    DialogObject* getDialogObject(int tempIndex, int& index);
+    std::string getDialogText(int index);
+    int GetCurrentDialogFirstMainText(int index);
+    bool isLastChildText(int index);
+    // Id of the current dialog; -1 when there is none.
+    int GetLastDialogID();
+    // The localized text of an entry; the entry name itself when it has no translation.
+    std::string ChangeStringReference(const std::string& entryName);
+
+    // Authoring tools.
+    static int GetIntFromFirstWord(const std::string& input);
+    void GetIDsFromName();
+    void GenerateLocalization();
+
+private:
+    Task showDialogLettersOneByOne(std::string textToShow, int index);
+    Task ReleasePlayer();
+    void SetDialogTextActive(bool b);
+    Color SpeakerColor(const DialogObject& dialog, const DialogTextObject& text) const;
+
+    TaskHandle tempCor;
+    bool dialogActive = false;
+    bool skipFirstTime = false;
+    int childTextCounter = 0;
+    int currentDialog = -1;
 };

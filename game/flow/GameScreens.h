@@ -1,0 +1,24 @@
+#pragma once
+
+// What the game flow and the dialogs need from the interface (menus, HUD and the fade screen),
+// which is built above them. The interface registers itself in `current` while it exists;
+// without one these calls are skipped.
+class GameScreens {
+public:
+    static inline GameScreens* current = nullptr;
+
+    // Shows or hides the crosshair together with the on-screen controls.
+    virtual void SetCrosshair(bool b) = 0;
+    // Turns the pointed-at name and the crosshair fill off, whatever their state.
+    virtual void ForceDisableInteractText() = 0;
+    // Runs the endless game-over sequence, which ends by restarting the run.
+    virtual void CallOverEndlessMode() = 0;
+    // Starts a run as the main menu's buttons do, opening with the day screen.
+    virtual void StartEndlessMode() = 0;
+    virtual void StartRelaxMode() = 0;
+    // Alpha of the full-screen fade, 0 (clear) to 1 (black).
+    virtual void SetFadeScreenAlpha(float alpha) = 0;
+
+protected:
+    ~GameScreens() = default;
+};
