@@ -1,0 +1,98 @@
+#include "PlayerScene.h"
+#include "engine/data/SceneBuilder.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+
+// The player and a grab object placed from content, as a designer writes them.
+constexpr const char* kScene = R"({"objects": [
+  {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
+  {"name": "Shelf", "position": [0, 0.75, 1.6], "components": [{"type": "BoxCollider", "size": [3, 1.5, 0.4]}]},
+  {"name": "Phone", "components": [{"type": "PhoneController",
+      "interactButton": {"ref": "Phone/Interact", "component": "PhoneButton"},
+      "dropButton": {"ref": "Phone/Drop", "component": "PhoneButton"},
+      "useButton": {"ref": "Phone/Use", "component": "PhoneButton"},
+      "changeColor": {"ref": "Phone/Colour", "component": "PhoneButton"}}],
+   "children": [
+      {"name": "Interact", "components": [{"type": "PhoneButton"}]},
+      {"name": "Drop", "components": [{"type": "PhoneButton"}]},
+      {"name": "Use", "components": [{"type": "PhoneButton"}]},
+      {"name": "Colour", "components": [{"type": "PhoneButton"}]}]},
+  {"name": "Player", "position": [0, 1, 0], "components": [
+      {"type": "CharacterController", "radius": 0.3, "height": 2},
+      {"type": "PlayerController",
+       "mainCamera": {"ref": "Player/Head/Camera", "component": "Camera"},
+       "recoilObj": {"ref": "Player/Head"},
+       "grabHolder": {"ref": "Player/Head/Camera/Hold"},
+       "interactableMask": 320, "pointMask": -1, "mouseSensitivity": 10, "movementSpeed": 4,
+       "walkMetal": "steps_metal", "walkTile": "steps_tile", "playerMask": 512}],
+   "children": [{"name": "Head", "position": [0, 0.6, 0], "children": [
+      {"name": "Camera", "components": [{"type": "Camera"}], "children": [
+         {"name": "Hold", "position": [0, -0.1, 0.8]}]}]}]},
+  {"name": "Cup", "position": [0, 1.6, 1.5], "scale": [0.2, 0.2, 0.2], "components": [
+      {"type": "Rigidbody"}, {"type": "BoxCollider"},
+      {"type": "GrabObject", "interactableName": "Cup", "grabObjectID": 12, "throwForce": 30,
+       "breakable": true, "breakVelocity": 4, "localPosOffset": [0, 0.1, 0], "localRotOffset": [0, 90, 0],
+       "additions": [9, 10]}]}
+]})";
+
+class Content : public PlayerScene {
+protected:
+    void SetUp() override {
+        World::Get().Reset();
+        InputDevices::Reset();
+        Input::ResetAxes();
+        InputDriver::Get().Init(false);
+        World::Get().AddSystem(&InputDriver::Get());
+        PlayerPrefs::DeleteAll();
+        PlayerController::blockGlobal = false;
+        auto builder = SceneBuilder::FromText("player.json", kScene, "Player test", 0);
+        ASSERT_TRUE(builder->RunToEnd()) << builder->error();
+        World::Get().ReplaceActiveSceneNow(builder->TakeScene());
+        player = PlayerController::instance;
+        ASSERT_NE(player, nullptr);
+        camera = player->mainCamera.get();
+        hold = player->grabHolder.get();
+        Frame(2);
+        player->LockCursor(false);
+    }
+};
+
+TEST_F(Content, FieldsAndReferencesComeFromTheSceneAndThePlayerPlays) {
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(hold, nullptr);
+    EXPECT_EQ(player->recoilObj->gameObject().name, "Head");
+    EXPECT_FLOAT_EQ(player->movementSpeed, 4);
+    EXPECT_EQ(player->walkMetal, "steps_metal");
+    EXPECT_EQ(player->playerMask, 512);
+    EXPECT_EQ(player->characterController.get(), player->GetComponent<CharacterController>());
+
+    auto* cup = World::Get().FindObjectOfType<GrabObject>();
+    ASSERT_NE(cup, nullptr);
+    EXPECT_EQ(cup->grabObjectID, 12);
+    EXPECT_FLOAT_EQ(cup->throwForce, 30);
+    EXPECT_TRUE(cup->breakable);
+    EXPECT_FLOAT_EQ(cup->breakVelocity, 4);
+    EXPECT_EQ(cup->localRotOffset, Vector3(0, 90, 0));
+    EXPECT_EQ(cup->additions, (std::vector<int>{9, 10}));
+
+    EXPECT_EQ(cup->gameObject().layer(), Interactable::kHighlightLayer);
+    Click(kLeft);
+    EXPECT_EQ(player->getGrabObj(), cup);
+    EXPECT_EQ(cup->transform().parent(), hold);
+}
+
+TEST_F(Content, ACopiedGrabObjectKeepsItsSettingsButNotItsState) {
+    auto* cup = World::Get().FindObjectOfType<GrabObject>();
+    cup->AddAddition(23, false);
+    Click(kLeft);
+    ASSERT_TRUE(cup->isEquiped());
+    SceneObject* copy = Instantiate(&cup->gameObject(), Vector3(2, 0.2f, 2), Quaternion::identity());
+    auto* g = copy->GetComponent<GrabObject>();
+    EXPECT_EQ(g->grabObjectID, 12);
+    EXPECT_FLOAT_EQ(g->throwForce, 30);
+    EXPECT_EQ(g->additions, (std::vector<int>{9, 10, 23}));
+    EXPECT_FALSE(g->isEquiped());
+}
+
+}  // namespace
