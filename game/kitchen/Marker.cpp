@@ -6,7 +6,7 @@
 #include "engine/data/Reflect.h"
 #include "engine/render/DecalProjector.h"
 #include "engine/render/Material.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "game/kitchen/MarkerController.h"
 
@@ -19,7 +19,8 @@ NG_TYPE(Marker, SauceBottle) {
 
 void Marker::SecondStart() {
     SauceBottle::SecondStart();
-    myMeshRenderer = GetComponent<Renderer>();
+    MeshRenderer* own = GetComponent<MeshRenderer>();
+    myMeshRenderer = own ? own : gameObject().GetComponentInChildren<MeshRenderer>(true);
     tempMarkerMat = myMeshRenderer ? myMeshRenderer->material() : nullptr;
 }
 

@@ -13,6 +13,7 @@
 
 NG_TYPE(Meat, GrabObject) {
     t.Field("meatType", &Meat::meatType);
+    t.Method("AddCookValue", &Meat::AddCookValue);
     t.Method("StopSizzle", &Meat::StopSizzle);
 }
 
@@ -74,7 +75,9 @@ void Cook(const CookStep& s, float newValue, DoneLook applyDone, BurnedLook appl
         return;
     }
     GameManager* gm = GameManager::instance;
-    if (s.cookValue >= s.item.GetBurnValue() && s.item.meatType == Bun::MeatType::Done && gm && gm->canBurnStuff) {
+    // Without a game manager food burns, as it does by default.
+    const bool canBurn = !gm || gm->canBurnStuff;
+    if (s.cookValue >= s.item.GetBurnValue() && s.item.meatType == Bun::MeatType::Done && canBurn) {
         s.item.meatType = Bun::MeatType::Burned;
         s.item.SetInteractableName(s.burnedName);
         if (PlayerController::instance) PlayerController::instance->UpdateHoverName();

@@ -10,6 +10,7 @@
 #include "game/kitchen/Meat.h"
 #include "game/kitchen/Plate.h"
 #include "game/kitchen/SauceBottle.h"
+#include "game/story/ReactionController.h"
 #include "tests/game/kitchen/KitchenScene.h"
 
 namespace {
@@ -362,6 +363,37 @@ TEST_F(PlateTest, WithRottingOffNothingSpoils) {
     TakeAndDrop(Cooked('s', Bun::MeatType::Burned));
     EXPECT_EQ(plate->additions, std::vector<int>{2});
     EXPECT_FALSE(plate->isStinky());
+}
+
+TEST_F(PlateTest, ABrokenPlateLetsWhatLiesOnItFallLoose) {
+    SceneObject* holder = World::Get().CreateObject("ReactionObjects");
+    World::Get().CreateObject("Reactions")->AddComponent<ReactionController>()->reactionObjectHolder = holder;
+    plate->breakable = true;
+    GrabObject* first = Cooked('s');
+    GrabObject* second = Cooked('s');
+    TakeAndDrop(first);
+    TakeAndDrop(second);
+    ASSERT_EQ(plate->additions, (std::vector<int>{2, 2}));
+
+    Ref<Plate> ref(plate);
+    Take(plate);
+    LookLevel();
+    Seconds(0.5f);
+    // Thrown straight at the shelf.
+    Click(kLeft);
+    Seconds(1);
+    ASSERT_FALSE(ref) << "the plate broke";
+    for (GrabObject* g : {first, second}) {
+        EXPECT_EQ(g->transform().parent(), &holder->transform());
+        EXPECT_TRUE(g->canInteract);
+        EXPECT_TRUE(g->gameObject().GetComponent<Collider>()->enabled());
+        Rigidbody* rb = g->getMyRb();
+        EXPECT_FALSE(rb->isKinematic);
+        EXPECT_TRUE(rb->useGravity);
+        EXPECT_EQ(rb->constraints, RigidbodyConstraints::None);
+    }
+    Seconds(2);
+    EXPECT_LT(first->transform().position().y, kShelfTop) << "fell off the shelf";
 }
 
 }  // namespace

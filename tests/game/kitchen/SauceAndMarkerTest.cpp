@@ -131,7 +131,9 @@ TEST_F(SauceAndMarkerTest, OnlyTheMatchingSauceReachesABunWithMeat) {
         EXPECT_LE(bun->GetNumberOfAddition(10), 1);
         EXPECT_LE(bun->GetNumberOfAddition(9), 1);
         // Clamped to 8 when complete on the 41st frame, then counting on for 3 + 45 frames.
-        if (c.ketchup) EXPECT_NEAR(bun->ketchupValue, 8 + 0.2f * 48, 1e-3);
+        if (c.ketchup) {
+            EXPECT_NEAR(bun->ketchupValue, 8 + 0.2f * 48, 1e-3);
+        }
         Discard();
         Destroy(&bun->gameObject());
         markers->ClearMarkers();
