@@ -1,7 +1,8 @@
-// Collide-and-slide for an upright capsule, after the shape of Quake III's PM_StepSlideMove: lift by
-// the step height, slide along whatever is in the way (clipping the motion against up to four
-// planes), then drop back down by the lift plus the downward part of the motion. A step that does
-// not end on ground one can stand on is taken back and the move is made without it.
+// Collide-and-slide for an upright capsule, after the shape of Quake III's PM_StepSlideMove: slide
+// along whatever is in the way (clipping the motion against up to four planes) and drop by the
+// downward part of the motion; when something too steep stood in the way, try again lifted by the
+// step height and dropped back down, and keep that if it got further and stands on walkable ground
+// no higher than one step.
 // In: the capsule where the transform puts it, and a motion. Out: the transform moved, the flags of
 // what was touched, isGrounded and velocity.
 #include "engine/physics/CharacterController.h"
@@ -52,7 +53,10 @@ struct Mover {
     float radius, half, cosLimit;
     int flags = 0;
     bool ground = false;
+    bool blocked = false;  // something too steep to walk up stood in the way
     Vector3 groundNormal;
+    Vector3 heading;       // horizontal direction of the move, or zero
+    float stepTop;         // the highest ground one step can reach
 
     // Goes as far along `move` as it can; true when something stopped it.
     bool Trace(Vector3& pos, const Vector3& move, SweepHit& hit) {
@@ -60,9 +64,9 @@ struct Mover {
             pos += move;
             return false;
         }
-        float len = move.magnitude();
-        float travel = std::max(0.0f, hit.fraction * len - kGap);
-        pos += move * (travel / len);
+        // Stop where it touched, then stand off the surface by a hair along its normal, so that the
+        // next sweep does not start inside it.
+        pos += move * hit.fraction + hit.normal * kGap;
         return true;
     }
 
@@ -83,6 +87,7 @@ struct Mover {
             Touched(hit.normal);
             Vector3 n = hit.normal;
             if (walking && n.y < cosLimit) {
+                blocked = true;
                 n.y = 0;
                 if (n.sqrMagnitude() < 1e-8f) break;
                 n = n.normalized();
@@ -109,21 +114,22 @@ struct Mover {
         return pos;
     }
 
+    // Down onto whatever is below. An edge or a slope too steep to stand on holds the capsule where
+    // it touched, as a ledge does; walking on carries it off.
     Vector3 Drop(Vector3 pos, float distance) {
         SweepHit hit;
-        Vector3 before = pos;
         if (!Trace(pos, Vector3(0, -distance, 0), hit)) return pos;
         ground = true;
         groundNormal = hit.normal;
-        if (hit.normal.y >= cosLimit) {
-            flags |= int(CollisionFlags::Below);
-        } else if (hit.normal.y > 0) {
-            // Too steep to stand on: slide down it with what is left of the fall.
-            flags |= int(CollisionFlags::Below);
-            float left = distance - (before.y - pos.y);
-            pos = Slide(pos, Clip(Vector3(0, -left, 0), hit.normal), false);
-        } else {
-            flags |= int(CollisionFlags::Sides);
+        flags |= int(hit.normal.y > 0 ? CollisionFlags::Below : CollisionFlags::Sides);
+        if (hit.normal.y > 0 && hit.normal.y < cosLimit) {
+            // The round bottom meets an edge at a slant; what counts is the face just past the edge
+            // in the direction we go.
+            Vector3 dir = heading.sqrMagnitude() > 0 ? heading : Vector3(hit.normal.x, 0, hit.normal.z).normalized();
+            Vector3 in = dir * 0.02f;
+            Vector3 face, at;
+            if (world->ProbeDown(self, layer, hit.point + in + Vector3(0, 0.05f, 0), 0.1f, face, at) && at.y <= stepTop)
+                groundNormal = face;
         }
         return pos;
     }
@@ -148,7 +154,8 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
     Vector3 start = t.position() + t.rotation() * Vector3::Scale(scale, center);
     int layer = gameObject().layer();
 
-    Mover base{&world, proxy(), layer, r + skinWidth, half, std::cos(slopeLimit * Mathf::Deg2Rad), 0, false, Vector3::zero};
+    Mover base{&world, proxy(), layer, r + skinWidth, half, std::cos(slopeLimit * Mathf::Deg2Rad), 0, false, false, Vector3::zero,
+                Vector3::zero, 0};
     Vector3 pos = start;
     // Out of anything that moved into us since the last move.
     for (int i = 0; i < 4; ++i) {
@@ -159,7 +166,9 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
 
     Vector3 horizontal(motion.x, 0, motion.z);
     float vertical = motion.y;
-    bool stepping = grounded_ && stepOffset > 0 && horizontal.sqrMagnitude() > 1e-12f && vertical <= 0;
+    if (horizontal.sqrMagnitude() > 1e-12f) base.heading = horizontal.normalized();
+    base.stepTop = pos.y - half - base.radius + stepOffset + 0.01f;
+    bool stepping = standing_ && stepOffset > 0 && horizontal.sqrMagnitude() > 1e-12f && vertical <= 0;
     auto attempt = [&](bool step, Mover& m) {
         Vector3 p = pos;
         SweepHit hit;
@@ -175,16 +184,24 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
         if (drop > 0) p = m.Drop(p, drop);
         return p;
     };
+    // As it is first; over the step only when something was in the way and the step gets further.
     Mover chosen = base;
-    Vector3 end = attempt(stepping, chosen);
-    if (stepping && !(chosen.ground && chosen.groundNormal.y >= chosen.cosLimit)) {
-        Mover plain = base;
-        end = attempt(false, plain);
-        chosen = plain;
+    Vector3 end = attempt(false, chosen);
+    if (stepping && chosen.blocked) {
+        Mover stepped = base;
+        Vector3 over = attempt(true, stepped);
+        auto along = [&](const Vector3& p) { return Vector3::Dot(p - pos, horizontal); };
+        bool onGround = stepped.ground && stepped.groundNormal.y >= stepped.cosLimit;
+        bool withinStep = over.y - pos.y <= stepOffset + 0.01f;
+        if (onGround && withinStep && along(over) > along(end) + 1e-4f) {
+            end = over;
+            chosen = stepped;
+        }
     }
 
     flags_ = CollisionFlags(chosen.flags);
     grounded_ = HasFlag(flags_, CollisionFlags::Below);
+    standing_ = chosen.ground && chosen.groundNormal.y >= chosen.cosLimit;
     velocity_ = dt > 0 ? (end - start) / dt : Vector3::zero;
     t.SetPosition(t.position() + (end - start));
     world.PlaceController(*this);

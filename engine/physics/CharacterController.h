@@ -30,6 +30,7 @@ public:
 
 private:
     bool grounded_ = false;
+    bool standing_ = false;  // on ground one can stand on, from which steps are climbed
     CollisionFlags flags_ = CollisionFlags::None;
     Vector3 velocity_;
 };

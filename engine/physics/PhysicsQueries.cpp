@@ -428,3 +428,18 @@ void PhysicsWorld::PlaceController(CharacterController& cc) {
     cp->object->setWorldTransform(ColliderWorldPose(*cp));
     world_->updateSingleAabb(cp->object.get());
 }
+
+bool PhysicsWorld::ProbeDown(const ColliderProxy* self, int layer, const Vector3& from, float length, Vector3& normal,
+                             Vector3& point) {
+    std::vector<RaycastHit> hits;
+    if (!QueryRay(from, Vector3::down, length, int(collides_[layer & 31]), QueryTriggerInteraction::Ignore, &hits, nullptr))
+        return false;
+    const Transform* root = self ? &self->collider->transform() : nullptr;
+    for (const RaycastHit& h : hits) {
+        if (root && Under(&h.collider->transform(), root)) continue;
+        normal = h.normal;
+        point = h.point;
+        return true;
+    }
+    return false;
+}

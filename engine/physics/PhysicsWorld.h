@@ -131,6 +131,8 @@ public:
     bool CapsulePenetration(const ColliderProxy* self, int layer, float radius, float halfHeight, const Vector3& pos,
                             Vector3& pushOut);
     void PlaceController(CharacterController& cc);
+    // The normal of the first solid below `from` within `length`, for a controller on `layer`.
+    bool ProbeDown(const ColliderProxy* self, int layer, const Vector3& from, float length, Vector3& normal, Vector3& point);
 
     // Geometry of a collider as it would be built now (also for colliders not in the world).
     static void LeafFrame(const Collider& c, const ColliderShape& s, const Vector3& scale, Vector3& offset, Quaternion& rot);
