@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/Bounds.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Behaviour.h"
 
@@ -22,9 +23,20 @@ public:
 
     // Object space of the unit cube to the world: the projection box.
     Matrix4x4 boxToWorldMatrix() const;
+
+    // The box, its inverse and its world bounds, kept until the object or an ancestor moves or
+    // the size changes: thousands of marks lie still.
+    struct Placement {
+        Matrix4x4 boxToWorld, worldToBox;
+        Bounds bounds;
+    };
+    const Placement& placement() const;
     bool ShouldRender() const;
     static const std::vector<DecalProjector*>& registry();
 
 private:
     size_t index_ = 0;
+    mutable Placement placement_;
+    mutable uint64_t placementKey_ = 0;
+    mutable Vector3 placedSize_, placedPivot_;
 };

@@ -7,7 +7,7 @@
 NG_ENUM(LightType, {{"Spot", 0}, {"Directional", 1}, {"Point", 2}});
 
 NG_TYPE(Light, Behaviour) {
-    t.Field("type", &Light::type);
+    t.Field("lightType", &Light::type);  // "type" names the component in content
     t.Field("color", &Light::color);
     t.Field("intensity", &Light::intensity);
     t.Field("range", &Light::range);

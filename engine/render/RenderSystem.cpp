@@ -108,3 +108,5 @@ bool RenderSystem::SaveScreenshot(const std::string& path) const {
 }
 
 const RenderStats& RenderSystem::stats() const { return impl_->stats; }
+
+void RenderSystem::WaitForGpu() const { glFinish(); }

@@ -42,6 +42,8 @@ public:
     bool ReadFrame(Image& out) const;
     bool SaveScreenshot(const std::string& path) const;
     const RenderStats& stats() const;
+    // Blocks until the GPU has finished the frame (benchmarks time whole frames this way).
+    void WaitForGpu() const;
 
     ~RenderSystem() override;
 

@@ -94,8 +94,9 @@ bool GLDevice::Init(std::string& error) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(idx), idx, GL_STATIC_DRAW);
     glGenBuffers(1, &instanceVbo_);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    const GLsizei stride = 36 * sizeof(float);
-    for (int i = 0; i < 9; ++i) {
+    // Per instance: the box-to-world matrix, the three rows of world-to-box, and the fade.
+    const GLsizei stride = 32 * sizeof(float);
+    for (int i = 0; i < 8; ++i) {
         glEnableVertexAttribArray(GLuint(4 + i));
         glVertexAttribPointer(GLuint(4 + i), 4, GL_FLOAT, GL_FALSE, stride, (void*)(size_t(i) * 4 * sizeof(float)));
         glVertexAttribDivisor(GLuint(4 + i), 1);

@@ -43,28 +43,6 @@ Material& DefaultParticleMaterial() {
     return m;
 }
 
-// Inverse of an affine matrix (rotation, scale, translation): cheaper than a general inverse.
-Matrix4x4 AffineInverse(const Matrix4x4& m) {
-    float a = m(0, 0), b = m(0, 1), c = m(0, 2), d = m(1, 0), e = m(1, 1), f = m(1, 2), g = m(2, 0), h = m(2, 1), i = m(2, 2);
-    float A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
-    float det = a * A + b * B + c * C;
-    Matrix4x4 r = Matrix4x4::identity();
-    if (std::fabs(det) < 1e-20f) return Matrix4x4::zero();
-    float k = 1.0f / det;
-    r(0, 0) = A * k;
-    r(0, 1) = -(b * i - c * h) * k;
-    r(0, 2) = (b * f - c * e) * k;
-    r(1, 0) = B * k;
-    r(1, 1) = (a * i - c * g) * k;
-    r(1, 2) = -(a * f - c * d) * k;
-    r(2, 0) = C * k;
-    r(2, 1) = -(a * h - b * g) * k;
-    r(2, 2) = (a * e - b * d) * k;
-    Vector3 t(m(0, 3), m(1, 3), m(2, 3));
-    for (int row = 0; row < 3; ++row) r(row, 3) = -(r(row, 0) * t.x + r(row, 1) * t.y + r(row, 2) * t.z);
-    return r;
-}
-
 uint8_t Byte(float f) { return uint8_t(std::lround(Mathf::Clamp01(f) * 255.0f)); }
 
 }  // namespace
@@ -476,50 +454,46 @@ void SceneRenderer::DrawOutline(const CameraTarget& t) {
 }
 
 void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarget& t, RenderStats& stats) {
-    struct Item {
-        DecalProjector* d;
-        Material* m;
-        float order;
-    };
-    std::vector<Item> items;
-    Vector3 eye = cam.transform().position();
+    // Grouped by material, the groups in "_DrawOrder" order: one instanced draw per material.
+    decalGroups_.clear();
+    std::unordered_map<const Material*, size_t> index;
     for (DecalProjector* d : DecalProjector::registry()) {
         if (!d->ShouldRender() || !d->material->shader()) continue;
         if (!(cam.cullingMask & (1 << d->gameObject().layer()))) continue;
-        items.push_back({d, d->material.get(), d->material->GetFloat(kDrawOrder)});
+        Material* m = d->material.get();
+        auto [it, added] = index.emplace(m, decalGroups_.size());
+        if (added) decalGroups_.push_back({m, m->GetFloat(kDrawOrder), {}});
+        decalGroups_[it->second].decals.push_back(d);
     }
-    if (items.empty()) return;
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    if (decalGroups_.empty()) return;
+    std::stable_sort(decalGroups_.begin(), decalGroups_.end(), [](const DecalGroup& a, const DecalGroup& b) {
         if (a.order != b.order) return a.order < b.order;
-        return a.m->id() < b.m->id();
+        return a.material->id() < b.material->id();
     });
     dev_.SetGlobalRenderTexture(kCameraDepthTexture, t.depth);
-    glBindVertexArray(dev_.cubeVao());
-    for (size_t i = 0; i < items.size();) {
-        Material* m = items[i].m;
+    Vector3 eye = cam.transform().position();
+    for (const DecalGroup& g : decalGroups_) {
         instanceData_.clear();
-        size_t j = i;
-        for (; j < items.size() && items[j].m == m; ++j) {
-            DecalProjector* d = items[j].d;
-            Matrix4x4 box = d->boxToWorldMatrix();
-            Bounds b = Bounds(Vector3::zero, Vector3::one).Transformed(box);
+        for (const DecalProjector* d : g.decals) {
+            const DecalProjector::Placement& p = d->placement();
+            const Bounds& b = p.bounds;
             if ((b.center - eye).magnitude() - b.extents.magnitude() > d->drawDistance || !fr.Visible(b)) continue;
-            Matrix4x4 inv = AffineInverse(box);
-            instanceData_.insert(instanceData_.end(), box.m, box.m + 16);
-            instanceData_.insert(instanceData_.end(), inv.m, inv.m + 16);
-            instanceData_.insert(instanceData_.end(), {d->fadeFactor, 0, 0, 0});
+            instanceData_.insert(instanceData_.end(), p.boxToWorld.m, p.boxToWorld.m + 16);
+            // The box's rows carry everything the fragment needs: world to box, and the projection axis.
+            const Matrix4x4& w = p.worldToBox;
+            instanceData_.insert(instanceData_.end(), {w(0, 0), w(0, 1), w(0, 2), w(0, 3), w(1, 0), w(1, 1), w(1, 2), w(1, 3),
+                                                       w(2, 0), w(2, 1), w(2, 2), w(2, 3), d->fadeFactor, 0, 0, 0});
         }
-        i = j;
-        GLsizei count = GLsizei(instanceData_.size() / 36);
+        GLsizei count = GLsizei(instanceData_.size() / 32);
         if (count == 0) continue;
-        Shader* shader = m->shader();
+        Shader* shader = g.material->shader();
         GpuProgram* p = dev_.Use(*shader);
         if (!p) continue;
         glBindVertexArray(dev_.cubeVao());
         glBindBuffer(GL_ARRAY_BUFFER, dev_.instanceBuffer());
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData_.size() * sizeof(float)), instanceData_.data(), GL_STREAM_DRAW);
         dev_.SetRenderState(shader->state());
-        dev_.ApplyMaterial(*p, *shader, m);
+        dev_.ApplyMaterial(*p, *shader, g.material);
         dev_.SetObject(*p, Matrix4x4::identity(), nullptr, false);
         glDrawElementsInstanced(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr, count);
         ++dev_.drawCalls;

@@ -51,6 +51,11 @@ private:
         Matrix4x4 model;
         Bounds bounds;
     };
+    struct DecalGroup {
+        Material* material;
+        float order;
+        std::vector<const class DecalProjector*> decals;
+    };
     struct Surface {
         GLuint fbo = 0, tex = 0;
         int width = 0, height = 0;
@@ -84,4 +89,5 @@ private:
     GLuint uiVao_ = 0, uiVbo_ = 0;
     std::vector<float> instanceData_;
     std::vector<Vertex2D> batch_;
+    std::vector<DecalGroup> decalGroups_;
 };

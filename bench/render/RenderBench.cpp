@@ -1,0 +1,125 @@
+// Frame time of the test diner at 1280x720 with render scale 0.5: the plain scene, the scene
+// with the three retro effects, and with 10,000 decal marks on top.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/data/SceneBuilder.h"
+#include "engine/input/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DecalProjector.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderPipelineSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/TextureGenerator.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/World.h"
+#include "game/render/DitheringRenderFeature.h"
+#include "game/render/FogRenderFeature.h"
+#include "game/render/PixelationRenderFeature.h"
+
+namespace {
+
+bool Start() {
+    static bool ok = [] {
+        WindowSettings s;
+        s.width = 1280;
+        s.height = 720;
+        s.hidden = true;
+        s.vsync = false;
+        if (!Window::Create(s)) return false;
+        RenderSystem::Options o;
+        o.loadPipelineSettings = false;
+        if (!RenderSystem::Init(o)) return false;
+        auto& p = RenderPipelineSettings::active();
+        p.SetRenderScale(0.5f);
+        p.AddFeature<PSX::FogRenderFeature>();
+        p.AddFeature<PSX::DitheringRenderFeature>();
+        p.AddFeature<PSX::PixelationRenderFeature>();
+        return true;
+    }();
+    return ok;
+}
+
+bool LoadDiner() {
+    World::Get().Reset();
+    auto b = SceneBuilder::ForScene(std::string(NG_BENCH_DIR) + "/TestDiner.json", "TestDiner", 0);
+    if (!b->RunToEnd()) {
+        std::fprintf(stderr, "%s\n", b->error().c_str());
+        return false;
+    }
+    World::Get().ReplaceActiveSceneNow(b->TakeScene());
+    return true;
+}
+
+// Sauce and marker marks scattered over the floor and the counter, in two colours of strokes.
+void AddDecals(int count) {
+    std::shared_ptr<Material> mats[2];
+    for (int i = 0; i < 2; ++i) {
+        mats[i] = Material::Create("Decal/Retro");
+        mats[i]->SetColor(i ? Color(0.8f, 0.1f, 0.05f) : Color(0.9f, 0.75f, 0.1f));
+        mats[i]->SetFloat("_DrawOrder", float(49 + i));
+        mats[i]->SetMainTexture(std::make_shared<Texture>(TextureGenerator::Noise(16, Color(1, 1, 1, 0), Color(1, 1, 1, 1), 2, 1, 5)));
+    }
+    SceneObject* parent = World::Get().CreateObject("Marks");
+    uint32_t h = 12345;
+    auto rnd = [&] {
+        h = h * 1664525u + 1013904223u;
+        return float(h >> 8) / float(1 << 24);
+    };
+    for (int i = 0; i < count; ++i) {
+        SceneObject* o = World::Get().CreateObject("Mark", &parent->transform());
+        bool counter = i % 4 == 0;
+        o->transform().SetPosition(counter ? Vector3(-2.4f + 4.8f * rnd(), 0.96f, 1.15f + 0.7f * rnd())
+                                           : Vector3(-5 + 10 * rnd(), 0, -3 + 7.5f * rnd()));
+        o->transform().SetRotation(Quaternion::Euler(90, 360 * rnd(), 0));
+        auto* d = o->AddComponent<DecalProjector>();
+        d->material = mats[i % 2];
+        float s = 0.04f + 0.06f * rnd();
+        d->size = {s, s, 0.1f};
+        d->pivot = {0, 0, 0};
+    }
+}
+
+void Frames(benchmark::State& state, bool post, int decals) {
+    if (!Start()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    if (!LoadDiner()) {
+        state.SkipWithError("the test diner does not load");
+        return;
+    }
+    if (decals) AddDecals(decals);
+    Camera::main()->renderPostProcessing = post;
+    for (int i = 0; i < 10; ++i) World::Get().Step(1.0 / 60.0);
+    RenderSystem::Get()->WaitForGpu();
+    for (auto _ : state) {
+        World::Get().Step(1.0 / 60.0);
+        RenderSystem::Get()->WaitForGpu();
+        Window::Get()->SwapBuffers();
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draws"] = RenderSystem::Get()->stats().drawCalls;
+    state.counters["decals"] = RenderSystem::Get()->stats().decals;
+    World::Get().Reset();
+}
+
+void BM_DinerPlain(benchmark::State& state) { Frames(state, false, 0); }
+void BM_DinerRetroEffects(benchmark::State& state) { Frames(state, true, 0); }
+void BM_DinerRetroEffects10kDecals(benchmark::State& state) { Frames(state, true, 10000); }
+
+}  // namespace
+
+BENCHMARK(BM_DinerPlain)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DinerRetroEffects)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DinerRetroEffects10kDecals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    RenderSystem::Shutdown();
+    Window::Destroy();
+    return 0;
+}
