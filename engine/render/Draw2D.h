@@ -12,7 +12,7 @@ struct Image;
 // and drawn with the main camera after the scene's opaque geometry.
 struct Vertex2D {
     float x = 0, y = 0;
-    float u = 0, v = 0;
+    float u = 0, v = 0;  // (0, 0) is the texture image's top-left corner (its row 0)
     uint32_t rgba = 0xffffffffu;  // 0xAABBGGRR as bytes r, g, b, a in memory order
 };
 
