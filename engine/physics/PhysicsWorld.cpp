@@ -137,6 +137,17 @@ void PhysicsWorld::CreateWorld() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     dispatcher_->setNearCallback(&NearCallback);
+    // Flat-faced shapes get several contact points from their first touch, so that they land flat
+    // instead of rocking; round shapes keep the single point, which is right for them.
+    if (!penetration_) {
+        penetration_ = std::make_unique<btGjkEpaPenetrationDepthSolver>();
+        multipoint_ = std::make_unique<btConvexConvexAlgorithm::CreateFunc>(penetration_.get());
+        multipoint_->m_numPerturbationIterations = 3;
+        multipoint_->m_minimumPointsPerturbationThreshold = 3;
+    }
+    dispatcher_->registerCollisionCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE, multipoint_.get());
+    dispatcher_->registerCollisionCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, multipoint_.get());
+    dispatcher_->registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE, multipoint_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     filter_ = std::make_unique<OverlapFilter>();
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
@@ -324,8 +335,6 @@ void PhysicsWorld::BuildLeaf(ColliderProxy& cp) {
         he = Vector3::Max(he, Vector3(0.0005f, 0.0005f, 0.0005f));
         auto box = std::make_unique<btBoxShape>(ToBt(he));
         box->setMargin(std::min(0.04f, 0.2f * std::min(he.x, std::min(he.y, he.z))));
-        // Faces and edges let box-hull contacts find the whole touching face at once.
-        box->initializePolyhedralFeatures();
         cp.volume = 8 * he.x * he.y * he.z;
         cp.shape = std::move(box);
         break;
@@ -363,8 +372,6 @@ void PhysicsWorld::BuildLeaf(ColliderProxy& cp) {
             h->recalcLocalAabb();
             h->optimizeConvexHull();
             h->setMargin(0.002f);
-            // Faces for clipped contacts, pulled in by the margin so both views of the hull agree.
-            h->initializePolyhedralFeatures(1);
             btVector3 mn, mx;
             h->getAabb(btTransform::getIdentity(), mn, mx);
             btVector3 d = mx - mn;

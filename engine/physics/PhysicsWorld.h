@@ -1,6 +1,8 @@
 #pragma once
 // Private to engine/physics: the Bullet world behind the components. Nothing outside this folder
 // includes it.
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -179,6 +181,8 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::unique_ptr<btOverlapFilterCallback> filter_;
+    std::unique_ptr<btConvexPenetrationDepthSolver> penetration_;
+    std::unique_ptr<btConvexConvexAlgorithm::CreateFunc> multipoint_;
 
     std::vector<std::unique_ptr<ColliderProxy>> colliders_;  // registration order
     std::vector<ColliderProxy*> slots_;
