@@ -9,6 +9,7 @@
 #include "engine/render/PngFile.h"
 #include "engine/render/RenderPipelineSettings.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
 #include "engine/render/gl/GLDevice.h"
 #include "engine/render/gl/SceneRenderer.h"
 
@@ -110,3 +111,5 @@ bool RenderSystem::SaveScreenshot(const std::string& path) const {
 const RenderStats& RenderSystem::stats() const { return impl_->stats; }
 
 void RenderSystem::WaitForGpu() const { glFinish(); }
+
+bool RenderSystem::Prepare(const Shader& shader) { return impl_->device.ProgramFor(shader) != nullptr; }

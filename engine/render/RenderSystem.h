@@ -42,6 +42,8 @@ public:
     bool ReadFrame(Image& out) const;
     bool SaveScreenshot(const std::string& path) const;
     const RenderStats& stats() const;
+    // Compiles the shader now rather than at its first draw (and says whether it compiles).
+    bool Prepare(const class Shader& shader);
     // Blocks until the GPU has finished the frame (benchmarks time whole frames this way).
     void WaitForGpu() const;
 

@@ -47,6 +47,7 @@ TEST(Shader, TheThreeEffectShadersDeclareWhatTheirPassesSet) {
         for (const char* p : c.props) EXPECT_TRUE(s->HasProperty(Shader::PropertyToID(p))) << c.shader << " " << p;
     }
     EXPECT_EQ(Shader::Find("PostEffect/Dithering")->FindProperty(Shader::PropertyToID("_PatternIndex"))->type, ShaderPropertyType::Int);
+    EXPECT_TRUE(Shader::Find("Retro/Liquid")->HasProperty(Shader::PropertyToID("_WaveHeight")));
 }
 
 TEST(Shader, BadSourceIsRefusedWithFileAndLine) {

@@ -1,6 +1,8 @@
 #include <cstring>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/data/Content.h"
 #include "engine/render/CommandBuffer.h"
 #include "engine/render/CommandBufferPool.h"
 #include "engine/render/DecalProjector.h"
@@ -367,4 +369,31 @@ TEST_F(RenderFixture, AScreenshotIsThePngOfTheFrameShown) {
     EXPECT_EQ(back.width, kWidth);
     EXPECT_EQ(back.height, kHeight);
     EXPECT_TRUE(Same(back, shown));
+}
+
+TEST_F(RenderFixture, EveryShippedShaderCompiles) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::path(NG_CONTENT_DIR) / "shaders";
+    std::vector<std::string> errors;
+    int id = Debug::AddListener([&](const std::string& m, LogType t) {
+        if (t == LogType::Error) errors.push_back(m);
+    });
+    int compiled = 0;
+    for (auto& e : fs::recursive_directory_iterator(root)) {
+        if (e.path().extension() != ".glsl") continue;
+        std::string name = fs::relative(e.path(), root).replace_extension().generic_string();
+        std::string text;
+        ASSERT_TRUE(Content::ReadFile(e.path().string(), text, nullptr));
+        if (text.find("#ifdef FRAGMENT") == std::string::npos || text.find("#ifdef VERTEX") == std::string::npos) {
+            // Pieces for including, unless they include a whole shader.
+            if (text.find("#include") == std::string::npos) continue;
+        }
+        Shader* s = Shader::Find(name);
+        if (!s) continue;
+        EXPECT_TRUE(RenderSystem::Get()->Prepare(*s)) << name;
+        ++compiled;
+    }
+    Debug::RemoveListener(id);
+    EXPECT_GE(compiled, 14);
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
