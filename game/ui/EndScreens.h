@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Task.h"
+#include "engine/scene/Behaviour.h"
+
+// The screens that interrupt play, drawn on the interface controller's fade screen with the
+// player blocked: the advertisement step that opens every day screen, the death screen that
+// puts the player back at the counter, the Endless game over that hands over to the restart,
+// and the end credits of the story, which reload the scene.
+class EndScreens : public Behaviour {
+public:
+    static inline EndScreens* instance = nullptr;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Asks the advertisement service for an interstitial when this day screen should show one,
+    // keeping the stored counters; true when it asked. Runs at the start of every day screen.
+    static bool AdvertisementStep();
+
+    // The killer reached the player.
+    void YouDiedRestart();
+    // The Endless countdown ran out.
+    void CallOverEndlessMode();
+    void RestartEndlessMode();
+    // The story is over.
+    void EndCredit();
+
+    bool deathScreenRunning() const { return tempRestartCor && TaskScheduler::Get().IsRunning(tempRestartCor); }
+
+    // The game-over line for the "You survived for" entry's text and a time text.
+    static std::string SurvivedLine(const std::string& survivedFor, const std::string& time, bool arabic, bool korean);
+    static const std::string& GameMadeByLine();
+    static const std::string& ClosingCredits();
+
+    static constexpr const char* kHighlight = "<color=#FFC749>";
+    static constexpr const char* kHighlightEnd = "</color>";
+
+private:
+    Task YouDiedRestartCor();
+    Task gameOverEndlessMode();
+    Task startCredits();
+    // Covers the view at once, without a fade, and blocks the player.
+    void CoverAtOnce();
+
+    TaskHandle tempRestartCor;
+};
