@@ -25,6 +25,7 @@
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Draw2D.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 
 using Clock = std::chrono::steady_clock;
@@ -58,8 +59,8 @@ bool App::Init() {
         Debug::LogError(error);
         return false;
     }
-    if (!o_.mode.empty() || o_.autoplay || !o_.inputScript.empty() || !o_.screenshots.empty())
-        Debug::LogWarning("--mode, --day, --autoplay, --input-script and --screenshot are not available in this build yet");
+    if (!o_.mode.empty() || o_.autoplay || !o_.inputScript.empty())
+        Debug::LogWarning("--mode, --day, --autoplay and --input-script are not available in this build yet");
     return true;
 }
 
@@ -84,17 +85,30 @@ bool App::InitPlatform() {
     World::Get().AddSystem(&AudioSystem::Get());
     UISystem::Register();
     UIInputFeeder::Install();
+    // The renderer registers last so that it draws what the UI submitted this frame.
+    if (Window::Get() && !RenderSystem::Init()) return false;
     FontLibrary::EnsureLoaded();
     Localization::Initialize();
     return true;
 }
 
 void App::ShutdownPlatform() {
+    RenderSystem::Shutdown();
     World::Get().RemoveSystem(&AudioSystem::Get());
     World::Get().RemoveSystem(&InputDriver::Get());
     Audio::Shutdown();
     InputDriver::Get().Shutdown();
     if (Window::Get()) Window::Destroy();
+}
+
+void App::TakeDueScreenshots() {
+    for (auto& shot : o_.screenshots) {
+        if (shot.time < 0 || Time::time() + 1e-9 < shot.time) continue;
+        if (!RenderSystem::Get()) Debug::LogError("--screenshot needs a window; none was taken for " + shot.file);
+        else if (RenderSystem::Get()->SaveScreenshot(shot.file)) Debug::Log("Screenshot saved: " + shot.file);
+        else Debug::LogError("--screenshot: could not write " + shot.file);
+        shot.time = -1;  // taken (or given up): once only
+    }
 }
 
 bool App::ShouldStop() const {
@@ -112,6 +126,7 @@ void App::Loop() {
         last = start;
         World::Get().Step(realDt);
         Draw2D::Clear();
+        TakeDueScreenshots();
         if (Window::Get()) {
             Window::Get()->SwapBuffers();
             if (Window::Get()->closeRequested()) Application::Quit();

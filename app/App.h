@@ -18,6 +18,7 @@ private:
     void Loop();
     void Shutdown();
     bool ShouldStop() const;
+    void TakeDueScreenshots();
     void WriteStateDump() const;
     void PrintBench() const;
 

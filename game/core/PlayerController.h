@@ -8,6 +8,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/Object.h"
+#include "game/core/GrabObject.h"
 
 class AudioSource;
 class Camera;
