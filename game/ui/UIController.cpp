@@ -27,6 +27,7 @@
 #include "game/core/PhoneController.h"
 #include "game/core/PlayerController.h"
 #include "game/ui/LocalizeString.h"
+#include "game/ui/MainMenu.h"
 #include "game/ui/PauseMenu.h"
 
 NG_TYPE(UIController, Behaviour) {
@@ -142,15 +143,8 @@ void UIController::Start() {
 void UIController::Update() {
     PlayerController* player = PlayerController::instance;
     if (Input::GetMouseButtonDown(1) || (player && player->GetButton2Down())) CloseCookBook();
-    if (!screenSequenceRunning()) MenuKeys();
+    if (!MainMenu::ScreenSequenceRunning()) MenuKeys();
     DetectDevice();
-}
-
-bool UIController::screenSequenceRunning() const {
-    const TaskScheduler& tasks = TaskScheduler::Get();
-    for (TaskHandle h : {fadeToMainmenuCor, fadeNextDayScreenCor, tempRestartCor})
-        if (h && tasks.IsRunning(h)) return true;
-    return false;
 }
 
 bool UIController::CanPauseNow() const { return !PlayerController::blockGlobal && !IsActive(pauseMenu); }
@@ -169,7 +163,7 @@ void UIController::MenuKeys() {
 }
 
 void UIController::OnFocusLost() {
-    if (!screenSequenceRunning() && CanPauseNow()) PauseGame();
+    if (!MainMenu::ScreenSequenceRunning() && CanPauseNow()) PauseGame();
 }
 
 bool UIController::IsKeyboardOrMouseInput() const {

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Task.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/Object.h"
@@ -100,16 +99,10 @@ public:
     void SetUsingGamepad(bool b);
 
 private:
-    // True while the return to the menu, the day screen or the death screen runs.
-    bool screenSequenceRunning() const;
     bool CanPauseNow() const;
     void MenuKeys();
     void DetectDevice();
 
-    float halfSound = -10;
-    TaskHandle fadeToMainmenuCor;
-    TaskHandle fadeNextDayScreenCor;
-    TaskHandle tempRestartCor;
     bool cameFromPauseMenu = false;
     int focusListener_ = 0;
 };
