@@ -17,7 +17,7 @@ layout(location = 4) in mat4 ng_BoxToWorld;
 layout(location = 8) in vec4 ng_WorldToBox0;
 layout(location = 9) in vec4 ng_WorldToBox1;
 layout(location = 10) in vec4 ng_WorldToBox2;
-layout(location = 11) in vec4 ng_DecalParams;
+layout(location = 11) in vec4 ng_DecalParams;  // fade
 flat out vec4 v_Row0;
 flat out vec4 v_Row1;
 flat out vec4 v_Row2;
@@ -39,11 +39,10 @@ layout(location = 0) out vec4 fragColor;
 void main() {
     vec2 uv = gl_FragCoord.xy * ng_ScreenParams.zw;
     float d = texture(_CameraDepthTexture, uv).r;
-    if (d >= 1.0) discard;
     vec4 wpos = vec4(ng_WorldFromDepth(uv, d), 1.0);
-    vec3 p = vec3(dot(v_Row0, wpos), dot(v_Row1, wpos), dot(v_Row2, wpos));
-    if (any(greaterThan(abs(p), vec3(0.5)))) discard;
     vec3 n = normalize(cross(dFdx(wpos.xyz), dFdy(wpos.xyz)));
+    vec3 p = vec3(dot(v_Row0, wpos), dot(v_Row1, wpos), dot(v_Row2, wpos));
+    if (d >= 1.0 || any(greaterThan(abs(p), vec3(0.5)))) discard;
     // The third row of world-to-box points along the projection.
     float facing = abs(dot(n, normalize(v_Row2.xyz)));
     float fade = clamp((facing - _AngleFade * 0.5) / max(_AngleFade, 1e-3), 0.0, 1.0);

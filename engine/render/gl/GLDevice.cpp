@@ -103,6 +103,21 @@ bool GLDevice::Init(std::string& error) {
     }
     glBindVertexArray(0);
 
+    GLint maxTexels = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &maxTexels);
+    maxBufferTexels = maxTexels;
+    const GLenum formats[3] = {GL_RGBA32F, GL_RG32UI, GL_R32UI};
+    glGenBuffers(3, decalBuffers_);
+    glGenTextures(3, decalTextures_);
+    for (int i = 0; i < 3; ++i) {
+        glBindBuffer(GL_TEXTURE_BUFFER, decalBuffers_[i]);
+        glBufferData(GL_TEXTURE_BUFFER, 16, nullptr, GL_STREAM_DRAW);
+        glBindTexture(GL_TEXTURE_BUFFER, decalTextures_[i]);
+        glTexBuffer(GL_TEXTURE_BUFFER, formats[i], decalBuffers_[i]);
+    }
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
+    glBindTexture(GL_TEXTURE_BUFFER, 0);
+
     glFrontFace(GL_CW);  // the game's meshes wind clockwise seen from the front
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -138,6 +153,8 @@ void GLDevice::Shutdown() {
     glDeleteBuffers(1, &cubeVbo_);
     glDeleteBuffers(1, &cubeIbo_);
     glDeleteBuffers(1, &instanceVbo_);
+    glDeleteBuffers(3, decalBuffers_);
+    glDeleteTextures(3, decalTextures_);
     GpuResources::SetDeviceAlive(false);
 }
 
@@ -552,4 +569,28 @@ void GLDevice::CollectGarbage(uint64_t now) {
     }
     activeUnit_ = -1;
     std::fill(std::begin(boundTex_), std::end(boundTex_), 0);
+}
+
+void GLDevice::SetDecalTiles(const std::vector<float>& data, const std::vector<uint32_t>& tiles, const std::vector<uint32_t>& list) {
+    const void* src[3] = {data.data(), tiles.data(), list.data()};
+    size_t bytes[3] = {data.size() * sizeof(float), tiles.size() * sizeof(uint32_t), list.size() * sizeof(uint32_t)};
+    for (int i = 0; i < 3; ++i) {
+        glBindBuffer(GL_TEXTURE_BUFFER, decalBuffers_[i]);
+        glBufferData(GL_TEXTURE_BUFFER, GLsizeiptr(std::max<size_t>(bytes[i], 16)), nullptr, GL_STREAM_DRAW);
+        if (bytes[i]) glBufferSubData(GL_TEXTURE_BUFFER, 0, GLsizeiptr(bytes[i]), src[i]);
+    }
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
+}
+
+void GLDevice::BindDecalTiles(GLuint program, int tilesX, int tileSize) {
+    // Units above those the materials' samplers use.
+    const char* names[3] = {"ng_DecalData", "ng_DecalTiles", "ng_DecalList"};
+    for (int i = 0; i < 3; ++i) {
+        glActiveTexture(GLenum(GL_TEXTURE0 + 13 + i));
+        glBindTexture(GL_TEXTURE_BUFFER, decalTextures_[i]);
+        glUniform1i(glGetUniformLocation(program, names[i]), 13 + i);
+    }
+    activeUnit_ = -1;
+    glUniform1i(glGetUniformLocation(program, "ng_DecalTilesX"), tilesX);
+    glUniform1i(glGetUniformLocation(program, "ng_DecalTileSize"), tileSize);
 }

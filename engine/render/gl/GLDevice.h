@@ -131,6 +131,10 @@ public:
     void ClearGlobalRenderTextures() { globalRT_.clear(); ++globalsVersion_; }
 
     void DrawFullscreen();
+    // The mark data, tile table and tile lists that Hidden/DecalTiles reads.
+    void SetDecalTiles(const std::vector<float>& data, const std::vector<uint32_t>& tiles, const std::vector<uint32_t>& list);
+    void BindDecalTiles(GLuint program, int tilesX, int tileSize);
+    int maxBufferTexels = 0;
     GLuint cubeVao() const { return cubeVao_; }
     GLuint instanceBuffer() const { return instanceVbo_; }
 
@@ -154,6 +158,7 @@ private:
     uint64_t frameStamp_ = 1;
     GLuint whiteTex_ = 0, blackTex_ = 0;
     GLuint emptyVao_ = 0, cubeVao_ = 0, cubeVbo_ = 0, cubeIbo_ = 0, instanceVbo_ = 0;
+    GLuint decalBuffers_[3] = {}, decalTextures_[3] = {};
 
     GLuint program_ = 0;
     GLuint boundTex_[16] = {};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CommandBuffer.h"
@@ -26,6 +27,7 @@
 namespace {
 
 constexpr int kOutlineLayer = 8;
+constexpr int kDecalTile = 16;  // pixels
 const int kCameraDepthTexture = Shader::PropertyToID("_CameraDepthTexture");
 const int kOutlineMask = Shader::PropertyToID("_OutlineMask");
 const int kOutlineColor = Shader::PropertyToID("_OutlineColor");
@@ -454,7 +456,6 @@ void SceneRenderer::DrawOutline(const CameraTarget& t) {
 }
 
 void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarget& t, RenderStats& stats) {
-    // Grouped by material, the groups in "_DrawOrder" order: one instanced draw per material.
     decalGroups_.clear();
     std::unordered_map<const Material*, size_t> index;
     for (DecalProjector* d : DecalProjector::registry()) {
@@ -466,23 +467,89 @@ void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarge
         decalGroups_[it->second].decals.push_back(d);
     }
     if (decalGroups_.empty()) return;
+    // Materials draw in "_DrawOrder" order, higher on top.
     std::stable_sort(decalGroups_.begin(), decalGroups_.end(), [](const DecalGroup& a, const DecalGroup& b) {
         if (a.order != b.order) return a.order < b.order;
         return a.material->id() < b.material->id();
     });
     dev_.SetGlobalRenderTexture(kCameraDepthTexture, t.depth);
+    static Shader* tiled = Shader::Find("Hidden/DecalTiles");
+    static Shader* standard = Shader::Find("Decal/Retro");
     Vector3 eye = cam.transform().position();
+    const Matrix4x4& vp = cameraUniforms_.viewProj;
+    const int w = t.width, h = t.height, tilesX = (w + kDecalTile - 1) / kDecalTile, tilesY = (h + kDecalTile - 1) / kDecalTile;
     for (const DecalGroup& g : decalGroups_) {
+        // Marks of the standard decal shader that lie wholly in front of the camera go through the
+        // tiled pass, which costs the same for ten marks or ten thousand; the rest are drawn as
+        // instanced boxes.
+        bool canTile = tiled && g.material->shader() == standard;
         instanceData_.clear();
+        tileData_.clear();
+        tileRects_.clear();
         for (const DecalProjector* d : g.decals) {
             const DecalProjector::Placement& p = d->placement();
             const Bounds& b = p.bounds;
             if ((b.center - eye).magnitude() - b.extents.magnitude() > d->drawDistance || !fr.Visible(b)) continue;
+            const Matrix4x4& wb = p.worldToBox;
+            float rows[12] = {wb(0, 0), wb(0, 1), wb(0, 2), wb(0, 3), wb(1, 0), wb(1, 1), wb(1, 2), wb(1, 3),
+                              wb(2, 0), wb(2, 1), wb(2, 2), wb(2, 3)};
+            bool inFront = canTile;
+            float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+            if (inFront) {
+                // The box's corners on screen: its centre and half axes in clip space, combined.
+                Matrix4x4 m = vp * p.boxToWorld;
+                Vector4 c = m.GetColumn(3), ax = m.GetColumn(0) * 0.5f, ay = m.GetColumn(1) * 0.5f, az = m.GetColumn(2) * 0.5f;
+                for (int k = 0; k < 8 && inFront; ++k) {
+                    Vector4 q = c + ((k & 1) ? ax : -ax) + ((k & 2) ? ay : -ay) + ((k & 4) ? az : -az);
+                    if (q.w <= cam.nearClipPlane * 0.5f) inFront = false;
+                    float x = (q.x / q.w * 0.5f + 0.5f) * float(w), y = (q.y / q.w * 0.5f + 0.5f) * float(h);
+                    lo[0] = std::min(lo[0], x), hi[0] = std::max(hi[0], x);
+                    lo[1] = std::min(lo[1], y), hi[1] = std::max(hi[1], y);
+                }
+            }
+            if (inFront) {
+                if (hi[0] < 0 || hi[1] < 0 || lo[0] > float(w) || lo[1] > float(h)) continue;
+                tileData_.insert(tileData_.end(), rows, rows + 12);
+                tileData_.insert(tileData_.end(), {lo[0] - 1, lo[1] - 1, hi[0] + 1, hi[1] + 1, d->fadeFactor, 0, 0, 0});
+                tileRects_.push_back({std::max(0, int(lo[0] - 1) / kDecalTile), std::max(0, int(lo[1] - 1) / kDecalTile),
+                                      std::min(tilesX - 1, int(hi[0] + 1) / kDecalTile), std::min(tilesY - 1, int(hi[1] + 1) / kDecalTile)});
+                continue;
+            }
             instanceData_.insert(instanceData_.end(), p.boxToWorld.m, p.boxToWorld.m + 16);
-            // The box's rows carry everything the fragment needs: world to box, and the projection axis.
-            const Matrix4x4& w = p.worldToBox;
-            instanceData_.insert(instanceData_.end(), {w(0, 0), w(0, 1), w(0, 2), w(0, 3), w(1, 0), w(1, 1), w(1, 2), w(1, 3),
-                                                       w(2, 0), w(2, 1), w(2, 2), w(2, 3), d->fadeFactor, 0, 0, 0});
+            instanceData_.insert(instanceData_.end(), rows, rows + 12);
+            instanceData_.insert(instanceData_.end(), {d->fadeFactor, 0, 0, 0});
+        }
+        if (!tileRects_.empty() && int(tileData_.size() / 4) <= dev_.maxBufferTexels) {
+            // Counting sort of the marks into their tiles.
+            tileTable_.assign(size_t(tilesX * tilesY) * 2, 0);
+            for (auto& r : tileRects_)
+                for (int ty = r[1]; ty <= r[3]; ++ty)
+                    for (int tx = r[0]; tx <= r[2]; ++tx) ++tileTable_[size_t(ty * tilesX + tx) * 2 + 1];
+            uint32_t total = 0;
+            for (size_t i = 0; i < tileTable_.size(); i += 2) {
+                tileTable_[i] = total;
+                total += tileTable_[i + 1];
+                tileTable_[i + 1] = 0;
+            }
+            tileList_.resize(total);
+            for (uint32_t n = 0; n < tileRects_.size(); ++n) {
+                auto& r = tileRects_[n];
+                for (int ty = r[1]; ty <= r[3]; ++ty)
+                    for (int tx = r[0]; tx <= r[2]; ++tx) {
+                        uint32_t* e = &tileTable_[size_t(ty * tilesX + tx) * 2];
+                        tileList_[e[0] + e[1]++] = n;
+                    }
+            }
+            if (GpuProgram* p = dev_.Use(*tiled)) {
+                dev_.SetDecalTiles(tileData_, tileTable_, tileList_);
+                dev_.SetRenderState(tiled->state());
+                dev_.ApplyMaterial(*p, *tiled, g.material);
+                dev_.BindDecalTiles(p->program, tilesX, kDecalTile);
+                dev_.DrawFullscreen();
+                stats.decals += int(tileRects_.size());
+            }
+        } else if (!tileRects_.empty()) {
+            Debug::LogWarning("Decals: more marks of one material than the tiled pass holds; some are not drawn");
         }
         GLsizei count = GLsizei(instanceData_.size() / 32);
         if (count == 0) continue;

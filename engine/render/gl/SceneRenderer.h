@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <unordered_map>
 #include <vector>
 
@@ -87,7 +88,9 @@ private:
     std::vector<uint32_t> quadIndices_;
     GLuint particleVao_ = 0, particleVbo_ = 0, particleIbo_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0;
-    std::vector<float> instanceData_;
+    std::vector<float> instanceData_, tileData_;
+    std::vector<std::array<int, 4>> tileRects_;
+    std::vector<uint32_t> tileTable_, tileList_;
     std::vector<Vertex2D> batch_;
     std::vector<DecalGroup> decalGroups_;
 };
