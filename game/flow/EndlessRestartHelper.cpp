@@ -31,7 +31,12 @@ void EndlessRestartHelper::Awake() {
         return;
     }
     instance = this;
-    DontDestroyOnLoad(&gameObject());
+}
+
+// Not at creation: taking a root out of a scene while that scene's roots are being activated
+// makes the activation skip the root after it.
+void EndlessRestartHelper::Start() {
+    if (instance == this) DontDestroyOnLoad(&gameObject());
 }
 
 void EndlessRestartHelper::OnDestroy() {

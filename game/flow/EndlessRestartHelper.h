@@ -10,6 +10,7 @@ public:
     static inline EndlessRestartHelper* instance = nullptr;
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
     // A request while a restart runs is ignored.

@@ -52,8 +52,11 @@ void LeaderboardController::SpawnSlots() {
         return;
     }
     for (int i = 0; i < kSlotCount; ++i)
-        if (LeaderboardSlot* s = Instantiate(leaderboardSlotPrefab, transform().position(), Quaternion::identity(), holder))
+        if (LeaderboardSlot* s = Instantiate(leaderboardSlotPrefab, transform().position(), Quaternion::identity(), holder)) {
+            // A template kept inactive in the scene must not make its copies invisible.
+            s->gameObject().SetActive(true);
             leaderboardSlots.emplace_back(s);
+        }
     RefreshLeaderboard();
 }
 

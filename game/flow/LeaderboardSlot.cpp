@@ -45,8 +45,7 @@ void LeaderboardSlot::SetSlot(int tempRank, const std::string& tempUserName, flo
         if (tempUserName == "Empty") {
             if (binding) {
                 binding->SetEnabled(true);
-                if (lc) lc->ChangeStringReference(binding, "Empty");
-                else binding->SetReference("LocTable", "Empty");
+                binding->SetReference("LocTable", "Empty");
                 binding->RefreshString();
             } else {
                 name->SetText("Empty");

@@ -9,6 +9,7 @@
 #include "engine/data/Reflect.h"
 #include "engine/loc/Localization.h"
 #include "engine/prefs/Leaderboard.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/World.h"
 #include "engine/text/ArabicFixer.h"
 #include "engine/ui/CanvasGroup.h"
@@ -16,7 +17,6 @@
 #include "engine/ui/TextGraphic.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameScreens.h"
-#include "game/ui/LanguageController.h"
 
 NG_TYPE(TimerController, Behaviour) {
     t.Field("timerText", &TimerController::timerText);
@@ -171,11 +171,10 @@ Task TimerController::ShowInfoFadeIn() {
 void TimerController::UpdateOrdersText() {
     TextGraphic* orders = ordersText.get();
     if (!orders) return;
-    LanguageController* lc = LanguageController::instance;
-    std::string label = lc ? lc->FetchLocalizedText("Orders") : Localization::GetLocalizedString("LocTable", "Orders");
+    std::string label = Localization::GetLocalizedString("LocTable", "Orders");
     if (label.find("No translation found") != std::string::npos) label = "Orders";
     const std::string count = std::to_string(GameManager::instance ? GameManager::instance->ordersCompleted : 0);
-    if (lc && lc->isArabic())
+    if (PlayerPrefs::GetInt("languagePref", 0) == 14)
         orders->SetText("<color=#FFC749>" + count + "</color> :" + ArabicFixer::Fix(label, true, true));
     else
         orders->SetText(label + ": <color=#FFC749>" + count + "</color>");

@@ -3,11 +3,11 @@
 #include "engine/core/Log.h"
 #include "engine/data/Reflect.h"
 #include "engine/loc/Localization.h"
+#include "engine/loc/LocalizeStringEvent.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/text/ArabicFixer.h"
 #include "engine/ui/TextGraphic.h"
-#include "game/ui/LanguageController.h"
-#include "game/ui/LocalizeString.h"
 
 NG_TYPE(WhiteBoard, Behaviour) {
     t.Field("whiteBoardText", &WhiteBoard::whiteBoardText);
@@ -22,7 +22,17 @@ NG_TYPE(WhiteBoard, Behaviour) {
 namespace {
 constexpr Color kLineColor{0, 0, 0, 220.0f / 255.0f};
 
-bool Arabic() { return LanguageController::instance && LanguageController::instance->isArabic(); }
+// The language choice as stored, which the board follows even while a selection runs.
+bool Arabic() { return PlayerPrefs::GetInt("languagePref", 0) == 14; }
+
+// Points a line's binding at an entry; the line's localized-string component writes the text.
+bool Rebind(TextMeshWorld* slot, const std::string& entry) {
+    LocalizeStringEvent* binding = slot->GetComponent<LocalizeStringEvent>();
+    if (!binding) return false;
+    binding->SetReference("LocTable", entry);
+    binding->RefreshString();
+    return true;
+}
 }  // namespace
 
 void WhiteBoard::Awake() { instance = this; }
@@ -57,8 +67,7 @@ int WhiteBoard::GetItemByString(int ID) {
 std::string WhiteBoard::ColorToHexString(const Color& color) { return color.ToHex(true).substr(1); }
 
 std::string WhiteBoard::Localized(const std::string& entry) const {
-    std::string text = LanguageController::instance ? LanguageController::instance->FetchLocalizedText(entry)
-                                                    : Localization::GetLocalizedString("LocTable", entry);
+    std::string text = Localization::GetLocalizedString("LocTable", entry);
     return text.find("No translation found") != std::string::npos ? entry : text;
 }
 
@@ -104,8 +113,7 @@ void WhiteBoard::UpdateWhiteBoard(const std::vector<OrdedItemNew>& newOrder, boo
             continue;
         }
         const std::string additions = AdditionsText(item);
-        if (LocalizeString* binding = slot->GetComponent<LocalizeString>()) binding->ChangeLocalizationTo(allAddOnTexts[size_t(e)].text);
-        else slot->SetText(Localized(allAddOnTexts[size_t(e)].text));
+        if (!Rebind(slot, allAddOnTexts[size_t(e)].text)) slot->SetText(Localized(allAddOnTexts[size_t(e)].text));
         slot->SetText(slot->text + "\n" + additions);
     }
 }
@@ -122,7 +130,7 @@ void WhiteBoard::ClearWhiteBoard(bool refresh) {
     for (auto& ref : whiteBoardText) {
         TextMeshWorld* slot = ref.get();
         if (!slot) continue;
-        if (LocalizeString* binding = slot->GetComponent<LocalizeString>()) binding->ChangeLocalizationTo("");
+        Rebind(slot, "");
         slot->SetText("");
         slot->color = kLineColor;
     }

@@ -1,5 +1,6 @@
 #include "game/story/DialogController.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/core/Log.h"
@@ -8,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/loc/Localization.h"
 #include "engine/loc/LocalizeStringEvent.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/text/ArabicFixer.h"
 #include "engine/text/Utf8.h"
@@ -20,7 +22,6 @@
 #include "game/flow/DialogCustomer.h"
 #include "game/flow/GameScreens.h"
 #include "game/story/ReactionController.h"
-#include "game/ui/LanguageController.h"
 
 NG_TYPE(DialogController, Behaviour) {
     t.Field("dialogTextNormal", &DialogController::dialogTextNormal);
@@ -32,7 +33,6 @@ NG_TYPE(DialogController, Behaviour) {
     t.Method("StopDialog", &DialogController::StopDialog);
     t.Method("ShowDialog", &DialogController::ShowDialog);
     t.Method("GetIDsFromName", &DialogController::GetIDsFromName);
-    t.Method("GenerateLocalization", &DialogController::GenerateLocalization);
 }
 
 namespace {
@@ -54,6 +54,9 @@ bool ClickedThisFrame() {
 }
 
 std::string HexRGB(const Color& c) { return c.ToHex(false).substr(1); }
+
+// The language choice as stored, which the shown texts follow even while a selection runs.
+bool ArabicSelected() { return PlayerPrefs::GetInt("languagePref", 0) == 14; }
 }  // namespace
 
 void DialogController::Awake() { instance = this; }
@@ -220,7 +223,7 @@ Task DialogController::showDialogLettersOneByOne(std::string textToShow, int ind
 
     std::string text = ChangeStringReference(textToShow);
     dialogActive = true;
-    if (LanguageController::instance && LanguageController::instance->isArabic()) text = ArabicFixer::Fix(text, true, true);
+    if (ArabicSelected()) text = ArabicFixer::Fix(text, true, true);
 
     int pos;
     DialogObject* dialog = getDialogObject(index, pos);
@@ -287,8 +290,10 @@ void DialogController::GetIDsFromName() {
     for (DialogObject& d : allDialogs) d.dialogID = GetIntFromFirstWord(d.dialogName);
 }
 
-void DialogController::GenerateLocalization() {
-    if (!LanguageController::instance) return;
+std::vector<std::string> DialogController::GenerateLocalization() {
+    std::vector<std::string> keys;
     for (const DialogObject& d : allDialogs)
-        for (const DialogTextObject& t : d.dialogsChildTexts) LanguageController::instance->AddKeyToTable(t.dialogText, t.dialogText);
+        for (const DialogTextObject& t : d.dialogsChildTexts)
+            if (!t.dialogText.empty() && std::find(keys.begin(), keys.end(), t.dialogText) == keys.end()) keys.push_back(t.dialogText);
+    return keys;
 }

@@ -26,6 +26,8 @@ public:
     // While set, clicks do not advance dialogs (a customer is paying).
     static inline bool blockSkipDialog = false;
 
+    // Shown and hidden with its object, which must not be the controller's own: hiding it would
+    // stop the letter task.
     Ref<TextGraphic> dialogTextNormal;
     // Looks up the texts' entries.
     Ref<LocalizeStringEvent> localizeStringEvent;
@@ -61,7 +63,9 @@ public:
     // Authoring tools.
     static int GetIntFromFirstWord(const std::string& input);
     void GetIDsFromName();
-    void GenerateLocalization();
+    // The entry names of every text, each once: the keys "LocTable" must have, each written as its
+    // own source-language text.
+    std::vector<std::string> GenerateLocalization();
 
 private:
     Task showDialogLettersOneByOne(std::string textToShow, int index);

@@ -25,6 +25,7 @@
 #include "game/flow/GameScreens.h"
 #include "game/story/DialogController.h"
 #include "game/story/ReactionController.h"
+#include "game/story/StickyNote.h"
 #include "game/ui/LanguageController.h"
 
 namespace {
@@ -451,6 +452,31 @@ TEST_F(DialogTest, TheFirstDialogWithAnIdIsTheOneUsed) {
     EXPECT_EQ(pos, -1);
     StartAndType(5);
     EXPECT_EQ(text->text, Shown("FFFFFF", "Hello there", ""));
+}
+
+TEST_F(DialogTest, PressingANoteShowsItsDialogWithThePressingClickIgnored) {
+    Add(52, {true, true}, {"Hello there", "One burger"});
+    StickyNote* note = World::Get().CreateObject("Note")->AddComponent<StickyNote>();
+    note->dialogID = 52;
+    Step();
+    note->canInteract = false;
+    note->Press();
+    EXPECT_TRUE(events.empty());
+    note->canInteract = true;
+    note->Press();
+    EXPECT_EQ(events, (std::vector<Ev>{{52, 0, false, false}}));
+    EXPECT_TRUE(PlayerController::blockGlobal);
+    Step(20);
+    Click();
+    EXPECT_EQ(events.size(), 1u);
+    Click();
+    EXPECT_EQ(events.back(), Ev(52, 1, false, false));
+}
+
+TEST_F(DialogTest, EveryTextEntryIsOfferedOnceForTheStringTable) {
+    Add(1, {true, true}, {"Hello there", "One burger"});
+    Add(2, {true, true, true}, {"One burger", "", "line 9"});
+    EXPECT_EQ(dc->GenerateLocalization(), (std::vector<std::string>{"Hello there", "One burger", "line 9"}));
 }
 
 }  // namespace
