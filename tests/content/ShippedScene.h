@@ -1,0 +1,104 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/data/SceneManager.h"
+#include "engine/input/Cursor.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputDevices.h"
+#include "engine/input/InputDriver.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
+#include "game/core/GrabObject.h"
+#include "game/core/PlayerController.h"
+
+// A shipped scene loaded as the game loads it, with the player unfrozen and driven by injected
+// mouse and keyboard input as on a desktop.
+class ShippedScene : public ::testing::Test {
+protected:
+    static constexpr double kFrame = 1.0 / 60.0;
+    static constexpr int kLeft = 0, kRight = 1;
+
+    PlayerController* player = nullptr;
+    Camera* camera = nullptr;
+
+    void Load(const std::string& scene) {
+        World::Get().Reset();
+        InputDevices::Reset();
+        Input::ResetAxes();
+        InputDriver::Get().Init(false);
+        World::Get().AddSystem(&InputDriver::Get());
+        PlayerPrefs::DeleteAll();
+        std::string error;
+        ASSERT_TRUE(SceneManager::LoadSceneNow(scene, &error)) << error;
+        player = PlayerController::instance;
+        ASSERT_NE(player, nullptr) << scene << " has no player";
+        camera = player->mainCamera.get();
+        ASSERT_NE(camera, nullptr) << scene << ": the player has no camera";
+        Frame();
+        PlayerController::blockGlobal = false;
+        player->LockCursor(false);
+        Frame();
+    }
+
+    void TearDown() override {
+        World::Get().RemoveSystem(&InputDriver::Get());
+        World::Get().Reset();
+        InputDevices::Reset();
+        Input::ResetAxes();
+        PlayerPrefs::DeleteAll();
+        PlayerController::blockGlobal = true;
+        Cursor::SetLockState(CursorLockMode::None);
+        Cursor::SetVisible(true);
+    }
+
+    SceneObject* Find(const std::string& path) const { return World::Get().activeScene().Find(path); }
+
+    void Frame(int n = 1) {
+        for (int i = 0; i < n; ++i) World::Get().Step(kFrame);
+    }
+    void Seconds(float s) { Frame(int(s / kFrame + 0.5)); }
+
+    void Click(int button) {
+        InputDevices::InjectMouseButton(button, true);
+        Frame();
+        InputDevices::InjectMouseButton(button, false);
+        Frame();
+    }
+
+    // Yaw of the body and pitch of the camera (down is positive), in degrees.
+    float Yaw() const {
+        float y = player->transform().eulerAngles().y;
+        return y > 180 ? y - 360 : y;
+    }
+    float Pitch() const {
+        float x = camera->transform().localEulerAngles().x;
+        return x > 180 ? x - 360 : x;
+    }
+    // Turns the view by (yaw, pitch) degrees through the mouse over a few frames: right and up
+    // are positive.
+    void Turn(float yaw, float pitch) {
+        const float perPixel = player->mouseSensitivity * 0.1f;
+        for (int i = 0; i < 8; ++i) {
+            InputDevices::InjectMouseMotion({yaw / perPixel / 8, pitch / perPixel / 8});
+            Frame();
+        }
+    }
+    void LookAt(Vector3 target) {
+        for (int pass = 0; pass < 3; ++pass) {
+            Vector3 d = target - camera->transform().position();
+            float yaw = std::atan2(d.x, d.z) * Mathf::Rad2Deg;
+            float pitch = std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)) * Mathf::Rad2Deg;
+            float dYaw = yaw - Yaw();
+            if (dYaw > 180) dYaw -= 360;
+            if (dYaw < -180) dYaw += 360;
+            Turn(dYaw, -(pitch - Pitch()));
+        }
+    }
+};

@@ -1,0 +1,126 @@
+#include <algorithm>
+#include <vector>
+
+#include "ShippedScene.h"
+#include "engine/scene/Transform.h"
+#include "game/kitchen/Bun.h"
+#include "game/kitchen/Grill.h"
+#include "game/kitchen/Meat.h"
+
+namespace {
+
+// A cook working the test kitchen by hand: walking to a counter, taking an item, holding it
+// over a station and letting it fall there, as a player does with the mouse.
+class TestKitchenPlaythrough : public ShippedScene {
+protected:
+    SceneObject* spot = nullptr;
+
+    void SetUp() override {
+        Load("TestKitchen");
+        spot = World::Get().CreateObject("Spot");
+    }
+
+    // Stands at `position` (feet on the floor) facing `yaw` degrees, as a day start places the player.
+    void StandAt(float x, float z, float yaw) {
+        spot->transform().SetPositionAndRotation({x, 1.0f, z}, Quaternion::Euler(0, yaw, 0));
+        player->MoveAndRotateTo(&spot->transform());
+        Frame(3);
+    }
+
+    GrabObject* Item(const char* path) {
+        SceneObject* o = Find(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o ? o->GetComponent<GrabObject>() : nullptr;
+    }
+
+    void Take(GrabObject* item) {
+        ASSERT_NE(item, nullptr);
+        LookAt(item->transform().position());
+        Click(kLeft);
+        ASSERT_EQ(player->getGrabObj(), item) << item->gameObject().name << " was not picked up";
+    }
+
+    // Holds the carried item straight above `spot` and lets go without a swipe.
+    void DropOver(Vector3 target) {
+        Transform* hold = player->grabHolder.get();
+        Vector3 aim = target;
+        for (int i = 0; i < 6; ++i) {
+            LookAt(aim);
+            Vector3 miss = target - hold->position();
+            miss.y = 0;
+            aim += miss;
+        }
+        Seconds(0.6f);
+        Click(kRight);
+        Seconds(1.0f);
+    }
+
+    void Counter() { StandAt(-1.45f, 0.0f, -90); }
+    void Stations(float x) { StandAt(x, 0.55f, 0); }
+};
+
+TEST_F(TestKitchenPlaythrough, APattyDroppedOnTheGrillCooksAndABurgerIsAssembledOnTheCraftingStation) {
+    Grill* grill = Find("Stations/Grill")->GetComponent<Grill>();
+    ASSERT_NE(grill, nullptr);
+    Vector3 grillTop = grill->transform().position() + Vector3(0, 0.12f, 0);
+    Vector3 boardTop = Find("Stations/CraftingStation")->transform().position() + Vector3(0, 0.12f, 0);
+
+    auto* patty = dynamic_cast<Burger*>(Item("Loose/Patty"));
+    ASSERT_NE(patty, nullptr);
+    Counter();
+    ASSERT_NO_FATAL_FAILURE(Take(patty));
+    Stations(grill->transform().position().x);
+    DropOver(grillTop);
+    ASSERT_GT(patty->cookValue, 0) << "the patty did not land on the grill";
+
+    // Done at 100, which the grill reaches in 100 / grillSpeed seconds of lying on it.
+    float doneAfter = 100 / grill->grillSpeed;
+    Seconds(doneAfter);
+    EXPECT_EQ(patty->meatType, Bun::MeatType::Done);
+    EXPECT_EQ(patty->interactableName, "Cooked Burger");
+
+    auto* bun = dynamic_cast<Bun*>(Item("Loose/BurgerBun"));
+    ASSERT_NE(bun, nullptr);
+    Counter();
+    ASSERT_NO_FATAL_FAILURE(Take(bun));
+    Stations(boardTop.x);
+    DropOver(boardTop);
+    ASSERT_EQ(bun->transform().parent()->gameObject().name, "BunPos") << "the bun did not go onto the station";
+
+    Stations(grill->transform().position().x);
+    ASSERT_NO_FATAL_FAILURE(Take(patty));
+    Stations(boardTop.x);
+    DropOver(boardTop);
+    EXPECT_EQ(bun->meatType, Bun::MeatType::Done);
+    EXPECT_EQ(bun->interactableName, "Burger");
+
+    for (const char* topping : {"Loose/Lettuce", "Loose/Cheddar", "Loose/Tomato", "Loose/Onion"}) {
+        GrabObject* t = Item(topping);
+        Counter();
+        ASSERT_NO_FATAL_FAILURE(Take(t));
+        Stations(boardTop.x);
+        DropOver(boardTop);
+        EXPECT_EQ(t->transform().parent(), &bun->transform()) << topping << " was not put on the burger";
+    }
+
+    for (const char* bottle : {"Loose/KetchupBottle", "Loose/MustardBottle"}) {
+        GrabObject* b = Item(bottle);
+        StandAt(1.45f, 0.0f, 90);
+        ASSERT_NO_FATAL_FAILURE(Take(b));
+        Stations(boardTop.x);
+        LookAt(bun->transform().position());
+        InputDevices::InjectKey(KeyCode::E, true);
+        Seconds(1.2f);
+        InputDevices::InjectKey(KeyCode::E, false);
+        Frame(2);
+        DropOver(boardTop + Vector3(0.45f, 0, 0));
+    }
+    EXPECT_TRUE(bun->hasKetchup);
+    EXPECT_TRUE(bun->hasMustard);
+
+    std::vector<int> got = bun->additions, want{9, 10, 13, 14, 23, 25};
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, want);
+}
+
+}  // namespace
