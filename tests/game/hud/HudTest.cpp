@@ -3,6 +3,8 @@
 
 #include "HudScene.h"
 #include "engine/input/Window.h"
+#include "game/ui/EndScreens.h"
+#include "game/ui/MainMenu.h"
 
 namespace {
 class HudTest : public HudScene {
@@ -249,6 +251,7 @@ TEST_F(HudTest, TheWindowLosingFocusPausesPlay) {
     Frame();
     EnterPlay();
     window->NotifyFocus(true);
+    EXPECT_FALSE(pause->activeSelf());
     window->NotifyFocus(false);
     EXPECT_TRUE(pause->activeSelf());
     World::Get().Reset();
@@ -287,5 +290,45 @@ TEST_F(HudTest, TheSettingsPanelReturnsToWhereItWasOpenedFrom) {
             EXPECT_FALSE(pause->activeSelf());
             EXPECT_EQ(Time::timeScale(), 1);
         }
+    }
+}
+
+TEST_F(HudTest, MenuKeysWaitForTheScreenSequencesButTheRightButtonStillClosesTheBook) {
+    ui->fadeScreen = Element("Fade", W / 2.0f, H / 2.0f, W, H)->AddComponent<CanvasGroup>();
+    ui->fadeScreenTextNormal = Element("FadeText", W / 2.0f, H / 2.0f, W, 40)->AddComponent<TextMeshUI>();
+    auto* menu = World::Get().CreateObject("MainMenu")->AddComponent<MainMenu>();
+    auto* screens = World::Get().CreateObject("EndScreens")->AddComponent<EndScreens>();
+    Frame(40);
+    ASSERT_TRUE(menu->menuOpen());
+
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+    } cases[] = {
+        {"day screen", [&] { menu->StartTheGame(); }},
+        {"death screen", [&] { screens->YouDiedRestart(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.start();
+        Frame();
+        ASSERT_TRUE(MainMenu::ScreenSequenceRunning());
+        PlayerController::blockGlobal = false;  // even between the sequence's own blocks
+        Key(KeyCode::Escape);
+        Pad(GamepadButton::Start);
+        ui->OnFocusLost();
+        EXPECT_FALSE(pause->activeSelf());
+
+        ui->OpenCookBook();
+        Key(KeyCode::Escape);
+        EXPECT_TRUE(book->activeSelf());
+        Mouse(1);
+        EXPECT_FALSE(book->activeSelf());
+
+        for (int i = 0; i < 60 * 30 && MainMenu::ScreenSequenceRunning(); ++i) Frame();
+        ASSERT_FALSE(MainMenu::ScreenSequenceRunning());
+        Key(KeyCode::Escape);
+        EXPECT_TRUE(pause->activeSelf());
+        ui->ResumeGame();
     }
 }

@@ -146,13 +146,23 @@ TEST_F(MenuNavigationTest, SkipNavigationLeavesTheControlAlone) {
     o->AddComponent<UIImage>();
     auto* link = o->AddComponent<Button>();
     link->navigation.mode = NavigationMode::Vertical;
-    o->AddComponent<ButtonHelper>()->skipNavigation = true;
+    auto* helper = o->AddComponent<ButtonHelper>();
+    helper->skipNavigation = true;
+    helper->skipHover = true;
     o->SetActive(true);
     Frame();
     TouchGamepad();
     ClickNowhere();
     EXPECT_EQ(link->navigation.mode, NavigationMode::Vertical);
     EXPECT_EQ(quit->navigation.mode, NavigationMode::None);
+
+    // Still navigable, a press selects it; with the mouse that makes no sound.
+    const int sounds = Count("UiButtonPlay");
+    InputDevices::InjectMousePosition({W / 2.0f, 200});
+    Mouse(0);
+    EXPECT_EQ(selected(), o);
+    EXPECT_EQ(Count("UiButtonPlay"), sounds);
+    EXPECT_EQ(Count("UiButtonPress"), 1);
 }
 
 TEST_F(MenuNavigationTest, AControlOfAHiddenPanelNoLongerFollowsDeviceSwitches) {
