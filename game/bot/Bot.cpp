@@ -1,0 +1,66 @@
+#include "game/bot/Bot.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "game/core/PlayerController.h"
+
+Bot& Bot::Get() {
+    static Bot bot;
+    return bot;
+}
+
+void Bot::Start(bool attract) {
+    Bot& b = Get();
+    b.attract_ = attract;
+    if (b.enabled_) return;
+    b.enabled_ = true;
+    b.brain_.Reset();
+    b.legs_.Reset();
+    b.wasBlocked_ = true;
+    World::Get().AddSystem(&b);
+    Debug::Log(attract ? "Bot: attract mode on" : "Bot: playing");
+}
+
+void Bot::Enable() { Get().Start(false); }
+void Bot::EnableAttract() { Get().Start(true); }
+
+void Bot::Disable() {
+    Bot& b = Get();
+    if (!b.enabled_) return;
+    b.enabled_ = false;
+    b.attract_ = false;
+    b.hands_.ReleaseAll();
+    b.brain_.Reset();
+    b.legs_.Reset();
+    World::Get().RemoveSystem(&b);
+    Debug::Log("Bot: stopped");
+}
+
+bool Bot::enabled() { return Get().enabled_; }
+bool Bot::attract() { return Get().enabled_ && Get().attract_; }
+
+void Bot::OnSceneChanged() {
+    hands_.ReleaseAll();
+    brain_.Reset();
+    legs_.Reset();
+}
+
+void Bot::EndFrame() {
+    if (!enabled_) return;
+    PlayerController* player = PlayerController::instance;
+    // Frozen by a screen, a dialog or the pause: hands off until play resumes, then think anew.
+    bool blocked = !player || PlayerController::blockGlobal || Time::timeScale() == 0;
+    if (blocked) {
+        if (!wasBlocked_) {
+            hands_.ReleaseAll();
+            brain_.Reset();
+            legs_.Abandon();
+        }
+        wasBlocked_ = true;
+        return;
+    }
+    wasBlocked_ = false;
+    BotContext ctx{hands_, legs_, kitchen_};
+    brain_.Think(ctx, Time::deltaTime());
+    hands_.Flush();
+}

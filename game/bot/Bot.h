@@ -1,0 +1,42 @@
+#pragma once
+#include "engine/scene/World.h"
+#include "game/bot/BotBrain.h"
+#include "game/bot/BotHands.h"
+#include "game/bot/BotKitchen.h"
+#include "game/bot/BotNavigator.h"
+
+// The built-in player. Once enabled it watches the game at the end of every frame and answers
+// with keyboard and mouse input for the next one, exactly as a person at the controls would;
+// it keeps playing across scene loads until disabled.
+//
+//   Bot::Enable();   // --autoplay, after the first scene has loaded
+class Bot : public EngineSystem {
+public:
+    static Bot& Get();
+    static void Enable();
+    // Started by the main menu's attract mode: any input from a person stops it again.
+    static void EnableAttract();
+    static void Disable();
+    static bool enabled();
+    static bool attract();
+
+    BotBrain& brain() { return brain_; }
+    BotHands& hands() { return hands_; }
+    BotNavigator& legs() { return legs_; }
+    BotKitchen& kitchen() { return kitchen_; }
+
+    void EndFrame() override;
+    void OnSceneChanged() override;
+
+private:
+    Bot() = default;
+    void Start(bool attract);
+
+    BotHands hands_;
+    BotNavigator legs_;
+    BotKitchen kitchen_;
+    BotBrain brain_;
+    bool enabled_ = false;
+    bool attract_ = false;
+    bool wasBlocked_ = true;
+};

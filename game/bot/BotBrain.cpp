@@ -1,0 +1,546 @@
+#include "game/bot/BotBrain.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "game/bot/BotFetchTask.h"
+#include "game/bot/BotHands.h"
+#include "game/bot/BotKitchen.h"
+#include "game/bot/BotNavigator.h"
+#include "game/bot/BotPlaceTask.h"
+#include "game/bot/BotRecipe.h"
+#include "game/bot/BotSauceTask.h"
+#include "game/bot/BotServeTask.h"
+#include "game/core/GrabObject.h"
+#include "game/core/PlayerController.h"
+#include "game/flow/GameManager.h"
+#include "game/kitchen/Bun.h"
+#include "game/kitchen/CraftingStation.h"
+#include "game/kitchen/Egg.h"
+#include "game/kitchen/Grill.h"
+#include "game/kitchen/Meat.h"
+#include "game/kitchen/SauceBottle.h"
+
+namespace {
+// How many of the next dishes without a base already get their meat on the grill.
+constexpr int kLookahead = 2;
+// Done meat is taken off the grill when it would burn within this many seconds.
+constexpr float kBurnMargin = 6;
+// A task that failed this often on one thing makes the bot leave it alone for a while.
+constexpr int kFailuresToIgnore = 2;
+constexpr float kIgnoreSeconds = 20;
+// Drops onto a station's base or plate, above what is already there.
+constexpr float kOntoBase = 0.05f;
+
+using Id = BotRecipe::Id;
+
+bool IsBase(int id) { return id == Id::BurgerBun || id == Id::HotdogBun || id == Id::Bowl || id == Id::Plate; }
+bool IsMeatId(int id) { return id == Id::Patty || id == Id::Sausage || id == Id::FriedEgg; }
+
+Bun::MeatType CookState(const GrabObject& g) {
+    if (const Meat* m = g.GetComponent<Meat>()) return m->meatType;
+    return Bun::MeatType::None;
+}
+
+float Mass(GrabObject& g) {
+    Rigidbody* rb = g.getMyRb();
+    return rb ? rb->mass : 0.2f;
+}
+}  // namespace
+
+BotBrain::Intent::Intent(Aim a, CraftingStation* s) : aim(a), station(s) {}
+
+BotBrain::Intent BotBrain::Intent::Serving(SceneObject* customer) {
+    Intent i(Aim::Serve);
+    i.customer = customer;
+    return i;
+}
+
+BotBrain::Intent BotBrain::Intent::Saucing(CraftingStation* s, Bun* bun, int sauce) {
+    Intent i(Aim::Sauce, s);
+    i.bun = bun;
+    i.sauce = sauce;
+    return i;
+}
+
+void BotBrain::Reset() {
+    task_.reset();
+    queue_.clear();
+    intent_ = Intent{};
+    intentFor_.reset();
+    intentForBox_ = false;
+    ignored_.clear();
+    failures_.clear();
+    masses_.clear();
+    restingSince_.clear();
+    customer_.reset();
+    customerReady_ = false;
+    open_.clear();
+    idle_ = 0;
+}
+
+void BotBrain::SetPractice(std::vector<OrdedItemNew> items) {
+    practice_ = std::move(items);
+    practiceMode_ = !practice_.empty();
+    practiceDone_ = false;
+}
+
+std::string BotBrain::doing() const { return task_ ? task_->name() : std::string("nothing"); }
+
+bool BotBrain::Ignored(const void* o) const {
+    auto it = ignored_.find(o);
+    return it != ignored_.end() && it->second > clock_;
+}
+
+void BotBrain::Push(std::unique_ptr<BotTask> task) { queue_.push_back(std::move(task)); }
+
+void BotBrain::ReadOrder() {
+    open_.clear();
+    customer_.reset();
+    customerReady_ = false;
+    if (practiceMode_) {
+        for (size_t i = 0; i < practice_.size(); ++i)
+            if (!practice_[i].orderDone) open_.push_back({practice_[i], int(i), nullptr});
+    }
+}
+
+bool BotBrain::Spoiled(const GrabObject& g) const {
+    return g.isStinky() || CookState(g) == Bun::MeatType::Burned;
+}
+
+bool BotBrain::Burning(BotContext& ctx, const GrabObject& g) const {
+    const Meat* m = g.GetComponent<Meat>();
+    Grill* grill = ctx.kitchen.GrillUnder(g);
+    if (!m || !grill || m->meatType != Bun::MeatType::Done) return false;
+    GameManager* gm = GameManager::instance;
+    if (gm && !gm->canBurnStuff) return false;
+    float cook = 0;
+    if (const Burger* b = dynamic_cast<const Burger*>(m)) cook = b->cookValue;
+    else if (const Hotdog* h = dynamic_cast<const Hotdog*>(m)) cook = h->cookValue;
+    else if (const FriedEgg* e = dynamic_cast<const FriedEgg*>(m)) cook = e->cookValue;
+    return cook + grill->grillSpeed * kBurnMargin >= m->GetBurnValue();
+}
+
+void BotBrain::AssignDishes(BotContext& ctx) {
+    std::vector<bool> used(open_.size(), false);
+    auto claim = [&](GrabObject* g, bool finishedOnly) {
+        for (int pass = 0; pass < 2; ++pass)
+            for (size_t i = 0; i < open_.size(); ++i) {
+                if (used[i]) continue;
+                bool fits = pass == 0 ? BotRecipe::Satisfies(*g, open_[i].item)
+                                      : !finishedOnly && BotRecipe::LeadsTo(*g, open_[i].item);
+                if (!fits) continue;
+                used[i] = true;
+                open_[i].dish = g;
+                return;
+            }
+    };
+    for (CraftingStation* s : ctx.kitchen.stations())
+        if (GrabObject* x = s->currentCraftingObj.get()) claim(x, false);
+    for (GrabObject* g : ctx.kitchen.loose())
+        if (!ctx.kitchen.StationHolding(*g) && !g->isStinky()) claim(g, true);
+}
+
+int BotBrain::MeatDemand(int id) const {
+    int demand = 0, ahead = 0;
+    for (const Open& o : open_) {
+        BotRecipe r = BotRecipe::For(o.item);
+        if (!r.makeable) continue;
+        if (o.dish) {
+            if (BotRecipe::NeedsMeat(*o.dish) && r.meat == id) ++demand;
+            for (int m : BotRecipe::Missing(*o.dish, o.item))
+                if (m == id) ++demand;
+            continue;
+        }
+        if (ahead >= kLookahead || r.base < 0) continue;
+        ++ahead;
+        if (r.meat == id) ++demand;
+        for (int s : r.solids)
+            if (s == id) ++demand;
+    }
+    return demand;
+}
+
+int BotBrain::MeatSupply(BotContext& ctx, int id) const {
+    int supply = 0;
+    for (GrabObject* g : ctx.kitchen.loose()) {
+        if (g->grabObjectID != id || Spoiled(*g) || ctx.kitchen.LyingOnStation(*g)) continue;
+        Bun::MeatType t = CookState(*g);
+        if (ctx.kitchen.OnGrill(*g) || t == Bun::MeatType::Done) ++supply;
+    }
+    return supply;
+}
+
+GrabObject* BotBrain::ReadyMeat(BotContext& ctx, int id) const {
+    return ctx.kitchen.Nearest(id, BotNavigator::Feet(), [&](GrabObject& g) {
+        return CookState(g) == Bun::MeatType::Done && !g.isStinky() && !Ignored(&g) && !ctx.kitchen.LyingOnStation(g);
+    });
+}
+
+bool BotBrain::Fetch(BotContext& ctx, GrabObject* item, Intent intent) {
+    if (!item || Ignored(item)) return false;
+    masses_[item] = Mass(*item);
+    intent_ = intent;
+    intentFor_ = item;
+    intentForBox_ = false;
+    Push(std::make_unique<BotFetchTask>(item));
+    return true;
+}
+
+bool BotBrain::FetchFresh(BotContext& ctx, int id, Intent intent, const Vector3& near) {
+    Interactable* box = ctx.kitchen.SourceOf(id, near);
+    if (!box || Ignored(box)) return false;
+    intent_ = intent;
+    intentFor_.reset();
+    intentForBox_ = true;
+    Push(std::make_unique<BotFetchTask>(box));
+    return true;
+}
+
+bool BotBrain::PutOnGrill(BotContext& ctx, int id) {
+    bool spot = false;
+    for (Grill* g : ctx.kitchen.grills())
+        if (!ctx.kitchen.GrillSpots(*g).empty()) spot = true;
+    if (!spot) return false;
+    Intent toGrill(Aim::Grill);
+    const Vector3 me = BotNavigator::Feet();
+    if (id == Id::FriedEgg) {
+        // A fried egg comes from an egg broken over the grill.
+        GrabObject* best = nullptr;
+        float bestD = 1e9f;
+        for (GrabObject* g : ctx.kitchen.loose()) {
+            if (!g->GetComponent<Egg>() || Ignored(g)) continue;
+            float d = Vector3::Distance(me, g->transform().position());
+            if (d < bestD) bestD = d, best = g;
+        }
+        if (best) return Fetch(ctx, best, toGrill);
+        for (const BotKitchen::Source& s : ctx.kitchen.sources())
+            if (s.egg && s.box) return FetchFresh(ctx, s.id, toGrill, me);
+        return false;
+    }
+    GrabObject* raw = ctx.kitchen.Nearest(id, me, [&](GrabObject& g) {
+        return CookState(g) == Bun::MeatType::Raw && !ctx.kitchen.OnGrill(g) && !g.isStinky() && !Ignored(&g) &&
+               !ctx.kitchen.LyingOnStation(g);
+    });
+    if (raw) return Fetch(ctx, raw, toGrill);
+    return FetchFresh(ctx, id, toGrill, me);
+}
+
+bool BotBrain::ChooseWork(BotContext& ctx) {
+    BotKitchen& k = ctx.kitchen;
+    const Vector3 me = BotNavigator::Feet();
+
+    // Finished dishes go out first.
+    for (Open& o : open_) {
+        if (!o.dish || !BotRecipe::Satisfies(*o.dish, o.item)) continue;
+        if (practiceMode_) return Fetch(ctx, o.dish, Intent(Aim::Keep));
+        if (customerReady_ && Fetch(ctx, o.dish, Intent::Serving(customer_.get()))) return true;
+    }
+
+    // Meat on the grill that has burned, or soon would, comes off it.
+    for (GrabObject* g : k.loose()) {
+        if (!IsMeatId(g->grabObjectID) || !k.OnGrill(*g) || Ignored(g)) continue;
+        if (Spoiled(*g)) return Fetch(ctx, g, Intent(Aim::Bin));
+        if (Burning(ctx, *g)) {
+            bool wanted = false;
+            for (Open& o : open_)
+                if (o.dish && k.StationHolding(*o.dish) && BotRecipe::NeedsMeat(*o.dish) &&
+                    BotRecipe::For(o.item).meat == g->grabObjectID)
+                    wanted = true;
+            if (!wanted) return Fetch(ctx, g, Intent(Aim::Park));
+        }
+    }
+
+    // A station holding what nobody ordered, or littered with what it refused, is cleared.
+    if (!open_.empty()) {
+        for (CraftingStation* s : k.stations()) {
+            GrabObject* x = s->currentCraftingObj.get();
+            if (!x) continue;
+            bool assigned = false;
+            for (Open& o : open_)
+                if (o.dish == x) assigned = true;
+            if (!assigned && Fetch(ctx, x, Intent(Aim::Bin))) return true;
+        }
+    }
+    for (GrabObject* g : k.loose()) {
+        if (!k.LyingOnStation(*g)) {
+            restingSince_.erase(g);
+            continue;
+        }
+        auto [it, fresh] = restingSince_.emplace(g, clock_);
+        if (clock_ - it->second > 1.0f && Fetch(ctx, g, Intent())) return true;
+    }
+
+    // Cooked meat goes onto the dish waiting for it.
+    for (Open& o : open_) {
+        if (!o.dish) continue;
+        CraftingStation* s = k.StationHolding(*o.dish);
+        if (!s) continue;
+        BotRecipe r = BotRecipe::For(o.item);
+        std::vector<int> wants;
+        if (BotRecipe::NeedsMeat(*o.dish)) wants.push_back(r.meat);
+        for (int m : BotRecipe::Missing(*o.dish, o.item))
+            if (IsMeatId(m)) wants.push_back(m);
+        for (int m : wants)
+            if (GrabObject* meat = ReadyMeat(ctx, m); meat && Fetch(ctx, meat, Intent(Aim::Station, s))) return true;
+    }
+
+    // The grill is kept busy with what the next dishes need.
+    for (int id : {int(Id::Patty), int(Id::Sausage), int(Id::FriedEgg)})
+        if (MeatDemand(id) > MeatSupply(ctx, id) && PutOnGrill(ctx, id)) return true;
+
+    // The rest of what a dish on a station lacks.
+    for (Open& o : open_) {
+        if (!o.dish) continue;
+        CraftingStation* s = k.StationHolding(*o.dish);
+        if (!s || BotRecipe::NeedsMeat(*o.dish)) continue;
+        for (int n : BotRecipe::Missing(*o.dish, o.item)) {
+            if (IsMeatId(n)) continue;
+            if (n == Id::Ketchup || n == Id::Mustard) {
+                Bun* bun = o.dish->GetComponent<Bun>();
+                if (!bun) continue;
+                GrabObject* bottle = k.Nearest(n, me, [&](GrabObject& g) { return g.GetComponent<SauceBottle>() && !Ignored(&g); });
+                Intent sauce = Intent::Saucing(s, bun, n);
+                if (bottle) {
+                    sauce.back = bottle->transform().position();
+                    if (Fetch(ctx, bottle, sauce)) return true;
+                }
+                sauce.back = BotKitchen::StationPoint(*s);
+                if (FetchFresh(ctx, n, sauce, me)) return true;
+                continue;
+            }
+            GrabObject* part = k.Nearest(n, me, [&](GrabObject& g) {
+                return !Spoiled(g) && !Ignored(&g) && !k.OnGrill(g) && !k.LyingOnStation(g) && !k.StationHolding(g);
+            });
+            if (part && Fetch(ctx, part, Intent(Aim::Station, s))) return true;
+            if (FetchFresh(ctx, n, Intent(Aim::Station, s), me)) return true;
+        }
+    }
+
+    // A free station gets the base of the next dish.
+    for (CraftingStation* s : k.stations()) {
+        if (s->currentCraftingObj) continue;
+        for (Open& o : open_) {
+            if (o.dish) continue;
+            BotRecipe r = BotRecipe::For(o.item);
+            if (!r.makeable || r.base < 0) continue;
+            // A clean base: nothing on it yet, and a bun without its meat.
+            GrabObject* base = k.Nearest(r.base, me, [&](GrabObject& g) {
+                const Bun* bun = g.GetComponent<Bun>();
+                return g.additions.empty() && !Spoiled(g) && !Ignored(&g) && !k.LyingOnStation(g) &&
+                       (!bun || bun->meatType == Bun::MeatType::None);
+            });
+            if (base && Fetch(ctx, base, Intent(Aim::Station, s))) return true;
+            if (FetchFresh(ctx, r.base, Intent(Aim::Station, s), me)) return true;
+            break;
+        }
+    }
+
+    // What is served just as it is found.
+    for (Open& o : open_) {
+        BotRecipe r = BotRecipe::For(o.item);
+        if (o.dish || r.base >= 0 || !r.makeable) continue;
+        Intent out = practiceMode_ ? Intent(Aim::Keep) : Intent::Serving(customer_.get());
+        if (!practiceMode_ && !customerReady_) continue;
+        GrabObject* item = k.Nearest(o.item.objectID, me, [&](GrabObject& g) { return !Spoiled(g) && !Ignored(&g); });
+        if (item && Fetch(ctx, item, out)) return true;
+        if (FetchFresh(ctx, o.item.objectID, out, me)) return true;
+    }
+    return false;
+}
+
+void BotBrain::HandleHeld(BotContext& ctx, GrabObject& held) {
+    BotKitchen& k = ctx.kitchen;
+    Intent in;
+    if ((intentFor_ && intentFor_.get() == &held) || intentForBox_) in = intent_;
+    intent_ = Intent{};
+    intentFor_.reset();
+    intentForBox_ = false;
+    const int id = held.grabObjectID;
+    const std::string what = held.gameObject().name;
+
+    // Whatever the plan was, a finished dish is served and a spoiled one thrown away.
+    bool finished = false;
+    for (Open& o : open_)
+        if (BotRecipe::Satisfies(held, o.item)) finished = true;
+    if (in.aim == Aim::None || (in.aim != Aim::Serve && in.aim != Aim::Keep && finished)) {
+        if (finished) in.aim = practiceMode_ ? Aim::Keep : Aim::Serve;
+        else if (Spoiled(held) && held.GetComponent<Meat>()) in.aim = Aim::Bin;
+        else if (CookState(held) == Bun::MeatType::Raw && (id == Id::Patty || id == Id::Sausage)) in.aim = Aim::Grill;
+        else if (held.GetComponent<Egg>()) in.aim = MeatDemand(Id::FriedEgg) > MeatSupply(ctx, Id::FriedEgg) ? Aim::Grill : Aim::Park;
+        else if (held.GetComponent<SauceBottle>()) in.aim = Aim::Park;
+        else {
+            in.aim = Aim::Park;
+            for (Open& o : open_) {
+                if (!o.dish || !k.StationHolding(*o.dish)) continue;
+                CraftingStation* s = k.StationHolding(*o.dish);
+                bool needs = false;
+                if (BotRecipe::NeedsMeat(*o.dish)) needs = BotRecipe::For(o.item).meat == id && CookState(held) == Bun::MeatType::Done;
+                else
+                    for (int m : BotRecipe::Missing(*o.dish, o.item))
+                        if (m == id) needs = true;
+                if (needs) {
+                    in = Intent(Aim::Station, s);
+                    break;
+                }
+            }
+            if (in.aim == Aim::Park && IsBase(id))
+                for (CraftingStation* s : k.stations())
+                    if (!s->currentCraftingObj) {
+                        bool wanted = false;
+                        for (Open& o : open_)
+                            if (!o.dish && BotRecipe::For(o.item).base == id) wanted = true;
+                        if (wanted) in = Intent(Aim::Station, s);
+                    }
+        }
+    }
+    if (in.aim == Aim::Serve && (practiceMode_ || !customerReady_ || !customer_)) in.aim = practiceMode_ ? Aim::Keep : Aim::Park;
+    if (in.aim == Aim::Station && !in.station) in.aim = Aim::Park;
+    if (in.aim == Aim::Sauce && !in.bun) in.aim = Aim::Return;
+
+    switch (in.aim) {
+    case Aim::Serve: {
+        auto it = masses_.find(&held);
+        Push(std::make_unique<BotServeTask>(customer_.get(), it != masses_.end() ? it->second : 0.2f));
+        return;
+    }
+    case Aim::Keep:
+        for (OrdedItemNew& p : practice_)
+            if (!p.orderDone && BotRecipe::Satisfies(held, p)) {
+                p.orderDone = true;
+                bool all = std::all_of(practice_.begin(), practice_.end(), [](const OrdedItemNew& q) { return q.orderDone; });
+                if (all) {
+                    practiceDone_ = true;
+                    return;
+                }
+                break;
+            }
+        in.aim = Aim::Park;
+        break;
+    case Aim::Station: {
+        CraftingStation* s = in.station.get();
+        GrabObject* base = s->currentCraftingObj.get();
+        if (base) {
+            Vector3 top = BotKitchen::Bounds(base->gameObject(), false).max;
+            Vector3 at = base->transform().position();
+            Push(std::make_unique<BotPlaceTask>(Vector3(at.x, std::max(top.y, at.y), at.z), BotPlaceTask::Mode::Drop,
+                                                s->gameObject().name, kOntoBase));
+        } else {
+            Push(std::make_unique<BotPlaceTask>(BotKitchen::StationPoint(*s), BotPlaceTask::Mode::Drop, s->gameObject().name, 0.03f));
+        }
+        return;
+    }
+    case Aim::Grill: {
+        Grill* best = nullptr;
+        Vector3 spot;
+        float bestD = 1e9f;
+        for (Grill* g : k.grills())
+            for (const Vector3& p : k.GrillSpots(*g)) {
+                float d = Vector3::Distance(p, BotNavigator::Feet());
+                if (d < bestD) bestD = d, best = g, spot = p;
+                break;
+            }
+        if (!best) {
+            in.aim = Aim::Park;
+            break;
+        }
+        bool egg = held.GetComponent<Egg>() != nullptr;
+        Push(std::make_unique<BotPlaceTask>(spot, egg ? BotPlaceTask::Mode::Throw : BotPlaceTask::Mode::Drop,
+                                            best->gameObject().name, 0.03f));
+        return;
+    }
+    case Aim::Sauce: {
+        Push(std::make_unique<BotSauceTask>(in.bun.get(), in.sauce));
+        Vector3 back;
+        if (BotKitchen::SurfaceBelow(in.back + Vector3(0, 0.3f, 0), 1.0f, back))
+            Push(std::make_unique<BotPlaceTask>(back, BotPlaceTask::Mode::Drop, "where the bottle was", 0.02f));
+        return;
+    }
+    case Aim::Return: {
+        Vector3 back;
+        if (BotKitchen::SurfaceBelow(in.back + Vector3(0, 0.3f, 0), 1.0f, back)) {
+            Push(std::make_unique<BotPlaceTask>(back, BotPlaceTask::Mode::Drop, "where it was", 0.02f));
+            return;
+        }
+        in.aim = Aim::Park;
+        break;
+    }
+    case Aim::Bin:
+        if (!k.bins().empty()) {
+            TriggerObject* bin = k.bins().front();
+            float bestD = 1e9f;
+            for (TriggerObject* b : k.bins()) {
+                float d = Vector3::Distance(b->transform().position(), BotNavigator::Feet());
+                if (d < bestD) bestD = d, bin = b;
+            }
+            Push(std::make_unique<BotPlaceTask>(BotKitchen::BinPoint(*bin), BotPlaceTask::Mode::Drop, bin->gameObject().name, 0.1f));
+            return;
+        }
+        in.aim = Aim::Park;
+        break;
+    default:
+        in.aim = Aim::Park;
+        break;
+    }
+
+    // Put aside on a counter near the work.
+    Vector3 near = BotNavigator::Feet() + Vector3(0, 0.9f, 0);
+    if (!k.stations().empty()) near = BotKitchen::StationPoint(*k.stations().front());
+    else if (!k.grills().empty()) near = k.grills().front()->transform().position();
+    std::vector<Vector3> spots = k.ParkSpots(near);
+    if (!spots.empty()) {
+        Push(std::make_unique<BotPlaceTask>(spots.front(), BotPlaceTask::Mode::Drop, "a free counter", 0.02f));
+        return;
+    }
+    Debug::LogWarning("Bot: nowhere to put " + what + " down");
+    Push(std::make_unique<BotPlaceTask>(BotNavigator::Feet() + Vector3(0, 0.05f, 0), BotPlaceTask::Mode::Drop, "the floor", 0.3f));
+}
+
+void BotBrain::Think(BotContext& ctx, float dt) {
+    clock_ += dt;
+    ctx.kitchen.Refresh();
+    ReadOrder();
+    AssignDishes(ctx);
+    if (practiceDone_) {
+        ctx.hands.Stop();
+        return;
+    }
+
+    if (!task_ && !queue_.empty()) {
+        task_ = std::move(queue_.front());
+        queue_.pop_front();
+    }
+    if (!task_) {
+        if (GrabObject* held = ctx.kitchen.held()) HandleHeld(ctx, *held);
+        else if (!ChooseWork(ctx)) {
+            idle_ += dt;
+            ctx.hands.Stop();
+            return;
+        }
+        idle_ = 0;
+        if (queue_.empty()) return;
+        task_ = std::move(queue_.front());
+        queue_.pop_front();
+    }
+
+    BotTask::Status st = task_->Tick(ctx, dt);
+    if (st == BotTask::Status::Running) return;
+    if (st == BotTask::Status::Failed) {
+        Debug::Log("Bot: gave up on " + task_->name() + ": " + task_->failure());
+        const void* key = intentFor_ ? static_cast<const void*>(intentFor_.get()) : nullptr;
+        if (key && ++failures_[key] >= kFailuresToIgnore) {
+            ignored_[key] = clock_ + kIgnoreSeconds;
+            failures_.erase(key);
+        }
+        // What followed the failed step no longer fits.
+        queue_.clear();
+        ctx.legs.Abandon();
+    } else if (dynamic_cast<BotServeTask*>(task_.get())) {
+        ++served_;
+    }
+    task_.reset();
+    ctx.hands.Stop();
+}

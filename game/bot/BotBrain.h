@@ -1,0 +1,97 @@
+#pragma once
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Object.h"
+#include "game/bot/BotTask.h"
+#include "game/flow/OrdedItemNew.h"
+
+class Bun;
+class CraftingStation;
+class GrabObject;
+class Grill;
+class SceneObject;
+
+// Decides what the bot does next. It reads the order of the customer at the counter (or a list
+// of dishes to make when nobody is there), looks at what lies on the stations and the grill and
+// picks one task at a time: serve what is finished, rescue meat before it burns, bring the meat
+// to its bun, keep the grill filled for the next dishes, add what a dish still lacks, set down
+// the next base. Whatever ends up in the hands is then taken where it belongs.
+class BotBrain {
+public:
+    void Think(BotContext& ctx, float dt);
+    void Reset();
+
+    // Dishes to make with nobody to serve; each finished one is kept in the hands.
+    void SetPractice(std::vector<OrdedItemNew> items);
+    bool practiceDone() const { return practiceDone_; }
+
+    // Dishes thrown at customers and taken by them.
+    int dishesServed() const { return served_; }
+    // What the bot is busy with, for the log and for tests.
+    std::string doing() const;
+
+private:
+    enum class Aim { None, Serve, Station, Grill, Sauce, Park, Bin, Return, Keep };
+    struct Intent {
+        Aim aim = Aim::None;
+        Ref<CraftingStation> station;
+        Ref<Bun> bun;
+        Ref<SceneObject> customer;
+        int sauce = -1;
+        Vector3 back;
+
+        Intent() = default;
+        explicit Intent(Aim a) : aim(a) {}
+        Intent(Aim a, CraftingStation* s);
+        static Intent Serving(SceneObject* customer);
+        static Intent Saucing(CraftingStation* s, Bun* bun, int sauce);
+    };
+    struct Open {
+        OrdedItemNew item;
+        int index = 0;
+        // The station dish or the loose dish that is becoming or has become this item.
+        GrabObject* dish = nullptr;
+    };
+
+    void ReadOrder();
+    void AssignDishes(BotContext& ctx);
+    bool ChooseWork(BotContext& ctx);
+    void HandleHeld(BotContext& ctx, GrabObject& held);
+    bool Fetch(BotContext& ctx, GrabObject* item, Intent intent);
+    bool FetchFresh(BotContext& ctx, int id, Intent intent, const Vector3& near);
+    void Push(std::unique_ptr<BotTask> task);
+    bool Ignored(const void* o) const;
+
+    // Meat that the dishes on the stations and the next items still need, by identifier.
+    int MeatDemand(int id) const;
+    int MeatSupply(BotContext& ctx, int id) const;
+    GrabObject* ReadyMeat(BotContext& ctx, int id) const;
+    bool PutOnGrill(BotContext& ctx, int id);
+    bool Spoiled(const GrabObject& g) const;
+    bool Burning(BotContext& ctx, const GrabObject& g) const;
+
+    std::unique_ptr<BotTask> task_;
+    std::deque<std::unique_ptr<BotTask>> queue_;
+    Intent intent_;
+    Ref<GrabObject> intentFor_;
+    bool intentForBox_ = false;
+    std::unordered_map<const void*, float> ignored_;
+    std::unordered_map<const void*, int> failures_;
+    std::unordered_map<const void*, float> masses_;
+    std::unordered_map<const void*, float> restingSince_;
+
+    Ref<SceneObject> customer_;
+    bool customerReady_ = false;
+    std::vector<Open> open_;
+    std::vector<OrdedItemNew> practice_;
+    bool practiceMode_ = false;
+    bool practiceDone_ = false;
+    int served_ = 0;
+    float clock_ = 0;
+    float idle_ = 0;
+};

@@ -1,0 +1,211 @@
+#include "game/bot/BotKitchen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
+#include "game/core/PlayerController.h"
+#include "game/kitchen/CraftingStation.h"
+#include "game/kitchen/GarbageCan.h"
+#include "game/kitchen/Grill.h"
+#include "game/kitchen/TrashCan.h"
+
+namespace {
+// Loose things closer than this to a spot make it taken.
+constexpr float kSpotRadius = 0.13f;
+
+bool Solid(const Collider* c) {
+    if (!c || c->isTrigger) return false;
+    Rigidbody* rb = c->attachedRigidbody();
+    return !(rb && !rb->isKinematic);
+}
+}  // namespace
+
+void BotKitchen::Refresh() {
+    loose_.clear();
+    PlayerController* player = PlayerController::instance;
+    const GrabObject* hand = player ? player->getGrabObj() : nullptr;
+    for (GrabObject* g : FindObjectsOfType<GrabObject>()) {
+        if (g == hand || !g->enabled() || !g->canInteract || g->isEquiped()) continue;
+        if (!g->getMyRb()) continue;
+        loose_.push_back(g);
+    }
+    grills_ = FindObjectsOfType<Grill>();
+    std::erase_if(grills_, [](Grill* g) { return !g->enabled() || !g->canInteract; });
+    stations_ = FindObjectsOfType<CraftingStation>();
+    std::erase_if(stations_, [](CraftingStation* s) { return !s->enabled() || !s->canInteract; });
+    bins_.clear();
+    for (GarbageCan* b : FindObjectsOfType<GarbageCan>())
+        if (b->enabled() && b->canInteract) bins_.push_back(b);
+    for (TrashCan* b : FindObjectsOfType<TrashCan>())
+        if (b->enabled() && b->canInteract) bins_.push_back(b);
+    sources_.clear();
+}
+
+GrabObject* BotKitchen::held() const {
+    PlayerController* player = PlayerController::instance;
+    return player ? player->getGrabObj() : nullptr;
+}
+
+Interactable* BotKitchen::SourceOf(int id, const Vector3& from) const {
+    Interactable* best = nullptr;
+    float bestD = 1e9f;
+    for (const Source& s : sources_) {
+        Interactable* box = s.box.get();
+        if (!box || s.id != id || !box->canInteract) continue;
+        float d = Vector3::Distance(from, box->transform().position());
+        if (d < bestD) bestD = d, best = box;
+    }
+    return best;
+}
+
+bool BotKitchen::Obtainable(int id) const {
+    for (const Source& s : sources_)
+        if (s.id == id && s.box) return true;
+    for (GrabObject* g : loose_)
+        if (g->grabObjectID == id) return true;
+    return false;
+}
+
+Collider* BotKitchen::TriggerOf(const SceneObject& o) {
+    for (Collider* c : o.GetComponents<Collider>())
+        if (c->isTrigger && c->enabled()) return c;
+    return nullptr;
+}
+
+Aabb BotKitchen::Bounds(const SceneObject& o, bool triggers) {
+    Aabb box{o.transform().position(), o.transform().position()};
+    bool any = false;
+    for (Collider* c : o.GetComponentsInChildren<Collider>()) {
+        if (!c->enabled() || c->isTrigger != triggers) continue;
+        Aabb b = c->bounds();
+        if (!any) box = b;
+        else box.Encapsulate(b.min), box.Encapsulate(b.max);
+        any = true;
+    }
+    return box;
+}
+
+bool BotKitchen::SurfaceBelow(const Vector3& p, float depth, Vector3& hit) {
+    for (const RaycastHit& h : Physics::RaycastAll(p, Vector3::down, depth, Physics::AllLayers, QueryTriggerInteraction::Ignore)) {
+        if (!Solid(h.collider)) continue;
+        hit = h.point;
+        return h.normal.y > 0.8f;
+    }
+    return false;
+}
+
+Grill* BotKitchen::GrillUnder(const GrabObject& g) const {
+    Vector3 p = g.transform().position();
+    for (Grill* grill : grills_) {
+        Collider* t = TriggerOf(grill->gameObject());
+        if (!t) continue;
+        Aabb b = t->bounds();
+        b.min -= Vector3(0.02f, 0.08f, 0.02f);
+        b.max += Vector3(0.02f, 0.02f, 0.02f);
+        if (b.Contains(p)) return grill;
+    }
+    return nullptr;
+}
+
+bool BotKitchen::OnGrill(const GrabObject& g) const { return GrillUnder(g) != nullptr; }
+
+CraftingStation* BotKitchen::StationHolding(const GrabObject& g) const {
+    for (CraftingStation* s : stations_)
+        if (s->currentCraftingObj.get() == &g) return s;
+    return nullptr;
+}
+
+bool BotKitchen::InStationVolume(const Vector3& p) const {
+    for (CraftingStation* s : stations_)
+        if (Collider* t = TriggerOf(s->gameObject()); t && t->bounds().Contains(p)) return true;
+    return false;
+}
+
+bool BotKitchen::LyingOnStation(const GrabObject& g) const {
+    return !StationHolding(g) && InStationVolume(g.transform().position());
+}
+
+std::vector<Vector3> BotKitchen::GrillSpots(const Grill& grill) const {
+    std::vector<Vector3> out;
+    Collider* t = TriggerOf(grill.gameObject());
+    if (!t) return out;
+    Aabb b = t->bounds();
+    const float margin = 0.09f, spacing = 0.17f;
+    float w = b.max.x - b.min.x - 2 * margin, d = b.max.z - b.min.z - 2 * margin;
+    int nx = std::max(1, int(w / spacing) + 1), nz = std::max(1, int(d / spacing) + 1);
+    Vector3 c = b.center();
+    for (int i = 0; i < nx; ++i)
+        for (int k = 0; k < nz; ++k) {
+            float x = nx == 1 ? c.x : b.min.x + margin + w * float(i) / float(nx - 1);
+            float z = nz == 1 ? c.z : b.min.z + margin + d * float(k) / float(nz - 1);
+            Vector3 surface;
+            if (!SurfaceBelow(Vector3(x, b.max.y + 0.3f, z), b.max.y - b.min.y + 0.6f, surface)) continue;
+            bool taken = false;
+            for (GrabObject* g : loose_) {
+                Vector3 q = g->transform().position() - surface;
+                q.y = 0;
+                if (q.magnitude() < kSpotRadius) taken = true;
+            }
+            if (!taken) out.push_back(surface);
+        }
+    // The middle of the plate first: what lands there stays on it.
+    std::sort(out.begin(), out.end(), [&](const Vector3& a, const Vector3& b2) {
+        Vector3 da = a - c, db = b2 - c;
+        da.y = db.y = 0;
+        return da.magnitude() < db.magnitude();
+    });
+    return out;
+}
+
+Vector3 BotKitchen::StationPoint(const CraftingStation& s) {
+    if (Transform* pos = s.bunPos.get()) return pos->position();
+    Collider* t = TriggerOf(s.gameObject());
+    if (!t) return s.transform().position();
+    Aabb b = t->bounds();
+    Vector3 surface;
+    if (SurfaceBelow(Vector3(b.center().x, b.max.y + 0.3f, b.center().z), b.max.y - b.min.y + 0.6f, surface)) return surface;
+    return Vector3(b.center().x, b.min.y, b.center().z);
+}
+
+Vector3 BotKitchen::BinPoint(const TriggerObject& bin) {
+    Collider* t = TriggerOf(bin.gameObject());
+    Aabb b = t ? t->bounds() : Bounds(bin.gameObject(), false);
+    return Vector3(b.center().x, b.max.y, b.center().z);
+}
+
+std::vector<Vector3> BotKitchen::ParkSpots(const Vector3& near) const {
+    std::vector<Vector3> out;
+    for (float r = 0.35f; r <= 1.6f; r += 0.25f) {
+        int n = std::max(8, int(2 * Mathf::PI * r / 0.2f));
+        for (int i = 0; i < n; ++i) {
+            float a = 2 * Mathf::PI * float(i) / float(n);
+            Vector3 p = near + Vector3(std::sin(a) * r, 0.9f, std::cos(a) * r);
+            Vector3 surface;
+            if (!SurfaceBelow(p, 1.6f, surface)) continue;
+            // Counter tops only: the floor is where the player walks.
+            if (surface.y < near.y - 0.45f || surface.y > near.y + 0.4f) continue;
+            if (InStationVolume(surface + Vector3(0, 0.05f, 0))) continue;
+            bool clear = true;
+            for (Collider* c : Physics::OverlapSphere(surface + Vector3(0, kSpotRadius + 0.02f, 0), kSpotRadius, Physics::AllLayers,
+                                                      QueryTriggerInteraction::Collide)) {
+                if (!c->enabled()) continue;
+                if (c->isTrigger || !Solid(c)) {
+                    clear = false;
+                    break;
+                }
+            }
+            // Not at a counter's edge either: the item must come to rest on it.
+            for (const Vector3& off : {Vector3(0.1f, 0, 0), Vector3(-0.1f, 0, 0), Vector3(0, 0, 0.1f), Vector3(0, 0, -0.1f)}) {
+                Vector3 s2;
+                if (!SurfaceBelow(surface + off + Vector3(0, 0.1f, 0), 0.2f, s2) || std::fabs(s2.y - surface.y) > 0.01f) clear = false;
+            }
+            if (clear) out.push_back(surface);
+        }
+    }
+    return out;
+}

@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+class BotHands;
+class PlayerController;
+
+// Walks the player over the floor: a path over a grid of places where the player's capsule fits,
+// found with A* and pulled straight where the way is clear, followed by turning the body
+// towards the next corner and walking forward. Cells are tested against the physics world the
+// first time they are needed and remembered for the scene.
+class BotNavigator {
+public:
+    enum class Result { Walking, Arrived, Failed };
+
+    // Steers the player towards the floor point `goal` (its feet there). Arrived once within
+    // `radius`; Failed when no way is found or the player keeps getting stuck.
+    Result Steer(BotHands& hands, const Vector3& goal, float radius);
+    // Forgets the path (not the grid); the next Steer plans again.
+    void Abandon();
+    // Forgets everything known about the scene.
+    void Reset();
+
+    // Whether the player's capsule fits with its feet at `feet` on solid floor.
+    bool CanStand(const Vector3& feet);
+    // The length of the way from the player to `goal`, or a negative number without one.
+    float PathLength(const Vector3& goal);
+
+    static Vector3 Feet();
+    static Vector3 Eye();
+    // Body yaw and camera pitch (down positive), in degrees.
+    static float Yaw();
+    static float Pitch();
+    // Turns that bring the view onto `point`: right yaw and downward pitch, in degrees.
+    static Vector2 TurnsToLook(const Vector3& point);
+
+private:
+    struct Cell {
+        int x, z;
+    };
+    int64_t Key(int x, int z) const { return (int64_t(x) << 32) ^ int64_t(uint32_t(z)); }
+    bool Free(int x, int z);
+    Vector3 CellCentre(int x, int z) const;
+    Cell CellOf(const Vector3& p) const;
+    bool Plan(const Vector3& goal);
+    bool ClearLine(const Vector3& a, const Vector3& b);
+    bool FindPath(const Vector3& from, const Vector3& goal, std::vector<Vector3>& out);
+
+    static constexpr float kCell = 0.15f;
+    std::unordered_map<int64_t, uint8_t> cells_;
+    bool haveFloor_ = false;
+    float floorY_ = 0;
+    std::vector<Vector3> path_;
+    size_t next_ = 0;
+    Vector3 goal_;
+    bool havePath_ = false;
+    float stuckTime_ = 0;
+    Vector3 lastProgressPos_;
+    int stuckCount_ = 0;
+};

@@ -1,0 +1,188 @@
+#include "game/bot/BotPlaceTask.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "game/bot/BotHands.h"
+#include "game/bot/BotKitchen.h"
+#include "game/bot/BotNavigator.h"
+#include "game/core/GrabObject.h"
+#include "game/core/PlayerController.h"
+
+namespace {
+constexpr float kArrive = 0.06f;
+constexpr int kAngles = 24;
+constexpr int kPathChecks = 6;
+constexpr int kSettleFrames = 5;
+constexpr int kMaxSettleWait = 100;
+
+GrabObject* Held() {
+    PlayerController* p = PlayerController::instance;
+    return p ? p->getGrabObj() : nullptr;
+}
+
+// Whether the segment passes nothing solid but what it is meant to reach.
+bool Clear(const Vector3& a, const Vector3& b, const GrabObject* carried) {
+    Vector3 d = b - a;
+    float len = d.magnitude();
+    if (len < 1e-4f) return true;
+    PlayerController* p = PlayerController::instance;
+    for (const RaycastHit& h : Physics::RaycastAll(a, d / len, len, Physics::AllLayers, QueryTriggerInteraction::Ignore)) {
+        const SceneObject* o = &h.collider->gameObject();
+        if (carried && o == &carried->gameObject()) continue;
+        if (p && o == &p->gameObject()) continue;
+        Rigidbody* rb = h.collider->attachedRigidbody();
+        if (rb && !rb->isKinematic) continue;
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+BotPlaceTask::BotPlaceTask(const Vector3& point, Mode mode, std::string what, float clearance)
+    : point_(point), mode_(mode), what_(std::move(what)), clearance_(clearance) {
+    timeout = 20;
+}
+
+std::string BotPlaceTask::name() const { return std::string(mode_ == Mode::Drop ? "drop" : "throw") + " onto " + what_; }
+
+bool BotPlaceTask::SolveDrop(float eyeAbove, float drop, const Vector3& hold, float& pitch, float& distance) {
+    float bestErr = 1e9f;
+    for (float p = -40; p <= 84; p += 0.25f) {
+        float r = p * Mathf::Deg2Rad;
+        float v = eyeAbove + (-hold.z * std::sin(r) + hold.y * std::cos(r));
+        float err = std::fabs(v - drop);
+        if (err < bestErr) {
+            bestErr = err;
+            pitch = p;
+            distance = hold.z * std::cos(r) + hold.y * std::sin(r);
+        }
+    }
+    return bestErr < 0.01f && distance > 0.05f;
+}
+
+bool BotPlaceTask::PlanPoses(BotContext& ctx) {
+    poses_.clear();
+    pose_ = 0;
+    const Vector3 feet = BotNavigator::Feet();
+    const float eyeH = EyeHeight();
+    const Vector3 hold = HoldOffset();
+    GrabObject* carried = Held();
+    float half = 0.05f;
+    if (carried) {
+        Vector3 e = BotKitchen::Bounds(carried->gameObject(), false).extents();
+        half = std::max({e.x, e.y, e.z});
+    }
+    struct Ranked {
+        Pose pose;
+        float d;
+    };
+    std::vector<Ranked> found;
+    const bool breakable = carried && carried->breakable;
+    if (mode_ == Mode::Drop) {
+        std::vector<float> clearances = {clearance_};
+        // What does not break may fall a little further if the low drop has no place to stand.
+        for (float extra : {0.08f, 0.16f, 0.28f, 0.4f})
+            if (!breakable || extra <= 0.08f) clearances.push_back(clearance_ + extra);
+        for (float c : clearances) {
+            float pitch = 0, dist = 0;
+            float eyeAbove = feet.y + eyeH - point_.y;
+            if (!SolveDrop(eyeAbove, half + c, hold, pitch, dist)) continue;
+            for (int i = 0; i < kAngles; ++i) {
+                float a = 360.0f * float(i) / float(kAngles);
+                Vector3 dir(std::sin(a * Mathf::Deg2Rad), 0, std::cos(a * Mathf::Deg2Rad));
+                Vector3 stand(point_.x - dir.x * dist, feet.y, point_.z - dir.z * dist);
+                Vector3 eye = stand + Vector3(0, eyeH, 0);
+                Vector3 holdAt = Vector3(point_.x, point_.y + half + c, point_.z);
+                if (!Clear(eye, holdAt, carried) || !Clear(holdAt, point_ + Vector3(0, 0.02f, 0), carried)) continue;
+                if (!ctx.legs.CanStand(stand)) continue;
+                found.push_back({{stand, a, pitch}, Vector3::Distance(stand, feet) + c * 4});
+            }
+            if (!found.empty()) break;
+        }
+    } else {
+        for (float r : {0.75f, 1.0f, 1.3f}) {
+            for (int i = 0; i < kAngles; ++i) {
+                float a = 360.0f * float(i) / float(kAngles);
+                Vector3 dir(std::sin(a * Mathf::Deg2Rad), 0, std::cos(a * Mathf::Deg2Rad));
+                Vector3 stand(point_.x - dir.x * r, feet.y, point_.z - dir.z * r);
+                Vector3 eye = stand + Vector3(0, eyeH, 0);
+                if (!Clear(eye, point_ + Vector3(0, 0.03f, 0), carried)) continue;
+                if (!ctx.legs.CanStand(stand)) continue;
+                Vector3 d = point_ - eye;
+                float pitch = std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)) * Mathf::Rad2Deg;
+                found.push_back({{stand, a, pitch}, Vector3::Distance(stand, feet)});
+            }
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const Ranked& a, const Ranked& b) { return a.d < b.d; });
+    for (size_t i = 0; i < found.size() && i < size_t(kPathChecks); ++i) {
+        float len = ctx.legs.PathLength(found[i].pose.feet);
+        found[i].d = len < 0 ? 1e6f : len + (found[i].d - Vector3::Distance(found[i].pose.feet, feet));
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Ranked& a, const Ranked& b) { return a.d < b.d; });
+    for (const Ranked& r : found)
+        if (r.d < 1e5f) poses_.push_back(r.pose);
+    return !poses_.empty();
+}
+
+BotTask::Status BotPlaceTask::Step(BotContext& ctx, float dt) {
+    PlayerController* player = PlayerController::instance;
+    if (!player) return Fail("there is no player");
+    if (phase_ == Phase::After) {
+        if (++waited_ >= 12) return Held() ? Fail("the item did not leave the hands") : Status::Done;
+        return Status::Running;
+    }
+    if (!Held()) return Fail("nothing in the hands");
+
+    switch (phase_) {
+    case Phase::Plan:
+        ctx.hands.Stop();
+        ctx.legs.Abandon();
+        if (!PlanPoses(ctx)) return Fail("no place to stand over " + what_);
+        phase_ = Phase::Walk;
+        [[fallthrough]];
+    case Phase::Walk: {
+        const Pose& pose = poses_[pose_];
+        BotNavigator::Result r = ctx.legs.Steer(ctx.hands, pose.feet, kArrive);
+        if (r == BotNavigator::Result::Failed) {
+            if (++pose_ >= poses_.size()) return Fail("cannot walk to " + what_);
+            return Status::Running;
+        }
+        if (r == BotNavigator::Result::Walking) {
+            // Tilt the view on the way; the yaw belongs to the walk.
+            ctx.hands.Turn(0, Mathf::Clamp(pose.pitch - BotNavigator::Pitch(), -6.0f, 6.0f));
+            return Status::Running;
+        }
+        phase_ = Phase::Aim;
+        settled_ = 0;
+        waited_ = 0;
+        [[fallthrough]];
+    }
+    case Phase::Aim: {
+        ctx.hands.Stop();
+        const Pose& pose = poses_[pose_];
+        // Face the point from where the body really stopped.
+        Vector3 d = point_ - BotNavigator::Eye();
+        float yaw = std::atan2(d.x, d.z) * Mathf::Rad2Deg;
+        float left = TurnTo(ctx, yaw, pose.pitch, 8);
+        bool still = left < 0.4f && HeldSettled();
+        settled_ = still ? settled_ + 1 : 0;
+        if (settled_ >= kSettleFrames || ++waited_ > kMaxSettleWait) phase_ = Phase::Release;
+        return Status::Running;
+    }
+    case Phase::Release:
+        ctx.hands.Click(mode_ == Mode::Drop ? BotHands::Button::Drop : BotHands::Button::Interact);
+        phase_ = Phase::After;
+        waited_ = 0;
+        return Status::Running;
+    case Phase::After:
+        break;
+    }
+    return Status::Running;
+}

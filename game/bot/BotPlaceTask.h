@@ -1,0 +1,42 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "game/bot/BotTask.h"
+
+// Lets go of the held item over a point: stands where the hold point comes to hang just above
+// it, waits for the item to hang still and drops it. Thrown instead, the item flies straight
+// at the point (how an egg is broken over the grill).
+class BotPlaceTask : public BotTask {
+public:
+    enum class Mode { Drop, Throw };
+
+    // `clearance`: how far above `point` the bottom of the item is let go.
+    BotPlaceTask(const Vector3& point, Mode mode, std::string what, float clearance = 0.06f);
+    std::string name() const override;
+
+protected:
+    Status Step(BotContext& ctx, float dt) override;
+
+private:
+    struct Pose {
+        Vector3 feet;
+        float yaw = 0;
+        float pitch = 0;
+    };
+    enum class Phase { Plan, Walk, Aim, Release, After };
+    bool PlanPoses(BotContext& ctx);
+    // The pitch at which the hold point, seen from an eye `eyeAbove` over the point, hangs
+    // `drop` above it, and how far from the point the feet then stand.
+    static bool SolveDrop(float eyeAbove, float drop, const Vector3& hold, float& pitch, float& distance);
+
+    Vector3 point_;
+    Mode mode_;
+    std::string what_;
+    float clearance_;
+    Phase phase_ = Phase::Plan;
+    std::vector<Pose> poses_;
+    size_t pose_ = 0;
+    int settled_ = 0;
+    int waited_ = 0;
+};

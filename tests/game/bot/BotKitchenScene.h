@@ -1,0 +1,266 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/core/Random.h"
+#include "engine/input/Cursor.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputDevices.h"
+#include "engine/input/InputDriver.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/World.h"
+#include "game/bot/Bot.h"
+#include "game/bot/BotTask.h"
+#include "game/core/GrabObject.h"
+#include "game/core/PhoneButton.h"
+#include "game/core/PhoneController.h"
+#include "game/core/PlayerController.h"
+#include "game/core/PlayerHud.h"
+#include "game/flow/GameManager.h"
+#include "game/kitchen/Bun.h"
+#include "game/kitchen/CraftingStation.h"
+#include "game/kitchen/GarbageCan.h"
+#include "game/kitchen/Grill.h"
+#include "game/kitchen/MarkerController.h"
+#include "game/kitchen/Meat.h"
+#include "game/kitchen/SauceBottle.h"
+
+// A HUD that shows nothing and keeps its crosshair in the middle of a 1280x720 view.
+class BotTestHud : public Behaviour, public PlayerHud {
+public:
+    void Awake() override { PlayerHud::current = this; }
+    void OnDestroy() override {
+        if (PlayerHud::current == this) PlayerHud::current = nullptr;
+    }
+    void SetInteractableInfoText(const std::string&) override {}
+    void SetInteractableInfoTextActive(bool) override {}
+    void SetButtonsHint(bool, bool, bool) override {}
+    Vector2 crosshairScreenPosition() const override { return {640, 360}; }
+    bool gamepadModeActive() const override { return false; }
+};
+
+// A small kitchen on a 10 m floor, with the player in the middle facing +z:
+//   the assembly counter ahead (its station in the middle), the grill counter on the left,
+//   the pantry counter on the right where the ingredients lie, a bin behind on the right.
+// The player is the real one, with the desktop bindings of the on-screen buttons; the bot
+// drives it through injected keys and mouse only.
+class BotKitchenScene : public ::testing::Test {
+protected:
+    static constexpr double kFrame = 1.0 / 60.0;
+    static constexpr float kTop = 0.9f;
+
+    GameManager* gm = nullptr;
+    PlayerController* player = nullptr;
+    CraftingStation* station = nullptr;
+    Grill* grill = nullptr;
+    GarbageCan* bin = nullptr;
+    SceneObject* loose = nullptr;
+    std::vector<std::string> log;
+    int logListener = 0;
+    int pantrySlot = 0;
+
+    void SetUp() override {
+        Bot::Disable();
+        Bot::Get().hands().ReleaseAll();
+        Bot::Get().legs().Reset();
+        Bot::Get().brain().Reset();
+        Bot::Get().brain().SetPractice({});
+        World::Get().Reset();
+        Random::InitState(1);
+        InputDevices::Reset();
+        Input::ResetAxes();
+        InputDriver::Get().Init(false);
+        World::Get().AddSystem(&InputDriver::Get());
+        PlayerPrefs::DeleteAll();
+        PlayerController::blockGlobal = false;
+        logListener = Debug::AddListener([this](const std::string& m, LogType) { log.push_back(m); });
+
+        gm = World::Get().CreateObject("GameManager")->AddComponent<GameManager>();
+        loose = World::Get().CreateObject("Loose");
+        gm->currentGrabObjects = loose;
+        World::Get().CreateObject("Marks")->AddComponent<MarkerController>();
+
+        Box("Floor", {0, -0.5f, 0}, {10, 1, 10});
+        for (auto [pos, size] : {std::pair{Vector3(0, 1.5f, 5.2f), Vector3(10, 3, 0.4f)}, {Vector3(0, 1.5f, -5.2f), Vector3(10, 3, 0.4f)},
+                                 {Vector3(5.2f, 1.5f, 0), Vector3(0.4f, 3, 10)}, {Vector3(-5.2f, 1.5f, 0), Vector3(0.4f, 3, 10)}})
+            Box("Wall", pos, size);
+        // Assembly counter: 2.4 wide, 0.55 deep, its front edge 1.2 ahead of the player.
+        Box("AssemblyCounter", {0, kTop / 2, 1.475f}, {2.4f, kTop, 0.55f});
+        // Grill counter on the left, pantry counter on the right, both along z.
+        Box("GrillCounter", {-2.0f, kTop / 2, 0.5f}, {0.6f, kTop, 2.0f});
+        Box("PantryCounter", {2.0f, kTop / 2, 0.5f}, {0.6f, kTop, 2.6f});
+
+        SceneObject* st = Box("CraftingStation", {0, kTop + 0.2f, 1.45f}, {0.45f, 0.4f, 0.45f}, true);
+        station = st->AddComponent<CraftingStation>();
+        SceneObject* pos = World::Get().CreateObject("BunPos", &st->transform());
+        pos->transform().SetPosition({0, kTop + 0.03f, 1.45f});
+        station->bunPos = &pos->transform();
+        station->mainCraftItems = {0, 1, 20, 27};
+
+        Box("GrillPlate", {-2.0f, kTop + 0.02f, 0.2f}, {0.5f, 0.04f, 0.7f});
+        SceneObject* gr = Box("Grill", {-2.0f, kTop + 0.12f, 0.2f}, {0.5f, 0.16f, 0.7f}, true);
+        grill = gr->AddComponent<Grill>();
+        grill->grillSpeed = 12;
+
+        SceneObject* can = Box("Bin", {2.0f, 0.35f, -2.0f}, {0.5f, 0.7f, 0.5f}, true);
+        bin = can->AddComponent<GarbageCan>();
+
+        World::Get().CreateObject("HUD")->AddComponent<BotTestHud>();
+        SceneObject* phone = World::Get().CreateObject("Phone");
+        auto* pc = phone->AddComponent<PhoneController>();
+        pc->interactButton = Button(phone, "Interact");
+        pc->dropButton = Button(phone, "Drop");
+        pc->useButton = Button(phone, "Use");
+        pc->changeColor = Button(phone, "ChangeColour");
+
+        SceneObject* body = World::Get().CreateObject("Player");
+        body->transform().SetPosition({0, 1.0f, 0});
+        auto* controller = body->AddComponent<CharacterController>();
+        controller->radius = 0.3f;
+        controller->height = 2;
+        SceneObject* head = World::Get().CreateObject("Head", &body->transform());
+        head->transform().SetLocalPosition({0, 0.6f, 0});
+        SceneObject* camObj = World::Get().CreateObject("Camera", &head->transform());
+        auto* camera = camObj->AddComponent<Camera>();
+        SceneObject* hold = World::Get().CreateObject("Hold", &camObj->transform());
+        hold->transform().SetLocalPosition({0, -0.1f, 0.8f});
+
+        player = body->AddComponent<PlayerController>();
+        player->mainCamera = camera;
+        player->recoilObj = &head->transform();
+        player->grabHolder = &hold->transform();
+        player->interactableMask = (1 << 6) | (1 << 8);
+        player->pointMask = ~(1 << 7);
+        player->mouseSensitivity = 1.4f;
+        Frame();
+        // What the HUD does when play begins: the mouse turns the view.
+        player->LockCursor(false);
+    }
+
+    void TearDown() override {
+        Bot::Disable();
+        Debug::RemoveListener(logListener);
+        World::Get().RemoveSystem(&InputDriver::Get());
+        World::Get().Reset();
+        InputDevices::Reset();
+        Input::ResetAxes();
+        PlayerPrefs::DeleteAll();
+        PlayerController::blockGlobal = true;
+        Cursor::SetLockState(CursorLockMode::None);
+        Cursor::SetVisible(true);
+    }
+
+    static PhoneButton* Button(SceneObject* parent, const char* name) {
+        return World::Get().CreateObject(name, &parent->transform())->AddComponent<PhoneButton>();
+    }
+
+    static SceneObject* Box(const char* name, Vector3 position, Vector3 size, bool trigger = false) {
+        SceneObject* o = World::Get().CreateObject(name);
+        o->transform().SetPosition(position);
+        auto* box = o->AddComponent<BoxCollider>();
+        box->size = size;
+        box->isTrigger = trigger;
+        return o;
+    }
+
+    // An item lying on the pantry counter in the next free place, unless placed.
+    template <class T = GrabObject>
+    T* Item(const char* name, int id, Vector3 size = {0.12f, 0.06f, 0.12f}, Vector3 position = {99, 0, 0}) {
+        SceneObject* o = World::Get().CreateObject(name, &loose->transform());
+        if (position.x == 99) {
+            int slot = pantrySlot++;
+            position = Vector3(1.85f + 0.22f * float(slot % 2), kTop + size.y / 2 + 0.002f, -0.5f + 0.22f * float(slot / 2));
+        }
+        o->transform().SetPosition(position);
+        auto* rb = o->AddComponent<Rigidbody>();
+        rb->mass = 0.1f;
+        o->AddComponent<BoxCollider>()->size = size;
+        o->AddComponent<MeshRenderer>();
+        T* g = o->AddComponent<T>();
+        g->interactableName = name;
+        g->grabObjectID = id;
+        return g;
+    }
+
+    static SkinnedMeshRenderer* Skin(SceneObject& parent, int shapes) {
+        auto* skin = World::Get().CreateObject("Model", &parent.transform())->AddComponent<SkinnedMeshRenderer>();
+        auto mesh = std::make_shared<Mesh>();
+        mesh->blendShapes.resize(size_t(shapes));
+        skin->sharedMesh = mesh;
+        return skin;
+    }
+
+    Bun* MakeBun(const char* name, int id) {
+        Bun* bun = Item<Bun>(name, id, {0.12f, 0.06f, 0.12f});
+        bun->bunSkinMesh = Skin(bun->gameObject(), 2);
+        for (const char* part : {"Ketchup", "Mustard"}) {
+            SceneObject* sauce = World::Get().CreateObject(part, &bun->transform());
+            sauce->SetActive(false);
+            (std::string(part) == "Ketchup" ? bun->ketchupObj : bun->mustardObj) = sauce;
+        }
+        return bun;
+    }
+    template <class T = GrabObject>
+    T* Ingredient(const char* name, int id) {
+        T* g = Item<T>(name, id);
+        g->localPosOffset = Vector3(0, 0.03f, 0);
+        return g;
+    }
+    SauceBottle* Bottle(const char* name, int id) {
+        SauceBottle* b = Item<SauceBottle>(name, id, {0.06f, 0.14f, 0.06f});
+        b->offsetPos = Vector3(0, 0.15f, 0);
+        return b;
+    }
+
+    void Frame(int n = 1) {
+        for (int i = 0; i < n; ++i) World::Get().Step(kFrame);
+    }
+
+    // Runs one task the way the bot runs it: think after each frame, input for the next.
+    BotTask::Status Run(BotTask& task, float seconds) {
+        Bot& bot = Bot::Get();
+        BotContext ctx{bot.hands(), bot.legs(), bot.kitchen()};
+        for (int i = 0; i < int(seconds / kFrame); ++i) {
+            Frame();
+            bot.kitchen().Refresh();
+            BotTask::Status s = task.Tick(ctx, float(kFrame));
+            bot.hands().Flush();
+            if (s != BotTask::Status::Running) {
+                bot.hands().Stop();
+                bot.hands().Flush();
+                Frame(30);
+                return s;
+            }
+        }
+        return BotTask::Status::Running;
+    }
+
+    // Steps frames until `done` holds or `seconds` of game time have passed.
+    template <class F>
+    bool RunUntil(F done, float seconds) {
+        for (int i = 0; i < int(seconds / kFrame); ++i) {
+            Frame();
+            if (done()) return true;
+        }
+        return false;
+    }
+
+    bool Logged(const std::string& prefix) const {
+        for (auto& l : log)
+            if (l.rfind(prefix, 0) == 0) return true;
+        return false;
+    }
+};
