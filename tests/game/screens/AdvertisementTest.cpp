@@ -25,8 +25,11 @@ protected:
             else MainMenu::instance->StartRelaxMode();
             EXPECT_EQ(AdsAsked() - before, want.adAsked ? 1 : 0);
             EXPECT_EQ(PlayerPrefs::GetInt("FirstAdShowed", -1), want.firstAdShowed);
-            if (want.counter < 0) EXPECT_FALSE(PlayerPrefs::HasKey("endlessModeInterstitialCounter"));
-            else EXPECT_EQ(PlayerPrefs::GetInt("endlessModeInterstitialCounter", -1), want.counter);
+            if (want.counter < 0) {
+                EXPECT_FALSE(PlayerPrefs::HasKey("endlessModeInterstitialCounter"));
+            } else {
+                EXPECT_EQ(PlayerPrefs::GetInt("endlessModeInterstitialCounter", -1), want.counter);
+            }
 
             // The day screen never waits for the advertisement.
             ASSERT_TRUE(Until([&] { return ReactionTime("NewDayStarted", t0) > 0; }, 3));

@@ -112,7 +112,9 @@ TEST_F(DayScreen, NewStoryFadesInTypesTheTitlePlacesThePlayerAndWaitsForThePhone
             EXPECT_GE(s.alpha, lastAlpha) << "the fade-in went back at " << s.time;
             lastAlpha = s.alpha;
         }
-        if (s.time < started) EXPECT_TRUE(s.blocking) << s.time;
+        if (s.time < started) {
+            EXPECT_TRUE(s.blocking) << s.time;
+        }
         if (s.time >= covered && s.time < started) {
             EXPECT_EQ(s.alpha, 1) << s.time;
             EXPECT_FALSE(s.menuShown) << s.time;
@@ -120,7 +122,9 @@ TEST_F(DayScreen, NewStoryFadesInTypesTheTitlePlacesThePlayerAndWaitsForThePhone
         }
         if (!s.line.empty() && typingStarts < 0) typingStarts = s.time;
         if (!s.line.empty()) typingEnds = s.time;
-        if (typingEnds < 0 && s.time < covered + 1) EXPECT_TRUE(s.playerBlocked) << s.time;
+        if (typingEnds < 0 && s.time < covered + 1) {
+            EXPECT_TRUE(s.playerBlocked) << s.time;
+        }
     }
     EXPECT_EQ(LinesSince(t0), TypedAndErased("Day 1"));
     EXPECT_NEAR(typingStarts - covered, 1.2, 0.05);

@@ -113,7 +113,9 @@ TEST_F(EndScreensTest, GameOverShowsTheTimeSurvivedAndRestartsTheRun) {
         EXPECT_EQ(GameManager::instance->gameMode, GameModes::Endless);
         EXPECT_FALSE(MainMenu::instance->menuOpen());
         for (const ScreenSample& s : samples)
-            if (s.time > t0 + 0.45 && s.hasInterface) EXPECT_GE(s.alpha, 0.95f) << s.time;
+            if (s.time > t0 + 0.45 && s.hasInterface) {
+                EXPECT_GE(s.alpha, 0.95f) << s.time;
+            }
         ASSERT_TRUE(Until([&] { return Sample().alpha == 0; }, 3));
         EXPECT_FALSE(PlayerController::blockGlobal);
     }
