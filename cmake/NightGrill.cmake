@@ -31,13 +31,21 @@ function(ng_test name)
   endif()
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main)
+  # Game libraries call each other and resolve when the executable loads: link them all.
+  if(TARGET ng_game AND NOT name MATCHES "^(core_math|prefs|scene|data|tasks)$")
+    target_link_libraries(test_${name} PRIVATE ng_game)
+  endif()
   target_compile_definitions(test_${name} PRIVATE NG_TEST_ARTIFACTS="${CMAKE_BINARY_DIR}/test-artifacts")
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
 # ng_game_module(NAME DEPS <targets...>): game/<NAME>/*.cpp into the shared library ng_game_<NAME>.
+# Game libraries may call one another freely: their symbols resolve when the executable (which
+# links every game library through ng_game) loads, so game modules among DEPS are not linked
+# here; that keeps mutual calls (flow and ui, flow and story) from making link cycles.
 function(ng_game_module name)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  list(FILTER M_DEPS EXCLUDE REGEX "^ng_game_")
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(srcs)
     add_library(ng_game_${name} SHARED ${srcs})

@@ -428,7 +428,11 @@ void World::SwapScene() {
     active_ = std::move(next);
     if (!stepping_) retired_.clear();
     Compact();
-    for (size_t i = 0; i < active_->roots().size(); ++i) active_->roots()[i]->RefreshActive(active_->live());
+    // Awake may move a root to the kept scene (DontDestroyOnLoad) or add roots: walk a snapshot.
+    std::vector<Ref<SceneObject>> roots;
+    for (auto& r : active_->roots()) roots.emplace_back(r.get());
+    for (auto& r : roots)
+        if (r) r->RefreshActive(r->scene() && r->scene()->live());
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnSceneChanged();
 }
 
