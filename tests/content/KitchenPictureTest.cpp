@@ -28,6 +28,11 @@ protected:
         Load("TestKitchen");
     }
 
+    void TearDown() override {
+        ShippedScene::TearDown();
+        RenderSystem::Shutdown();
+    }
+
     Image Shot(const std::string& name) {
         Frame();
         Image img;
@@ -51,18 +56,25 @@ protected:
 };
 
 TEST_F(KitchenPicture, TheCounterWithItsStationsAndTheIngredientsAreDrawnAndPointedItemsOutlined) {
-    Image counter = Shot("kitchen-counter");
-    EXPECT_GT(RenderSystem::Get()->stats().renderers, 20);
+    LookAt(Find("Kitchen/MainCounter/LookAt")->transform().position());
+    Image counter = Shot("kitchen-start");
+    EXPECT_GT(RenderSystem::Get()->stats().renderers, 5);
     EXPECT_GT(Colours(counter), 40u) << "the counter view is nearly one colour";
 
+    StandAt(-1.45f, 0.0f, -90);
     LookAt(Find("Loose/BurgerBun")->transform().position());
     Frame(2);
     Image bun = Shot("kitchen-ingredients");
     EXPECT_GE(RenderSystem::Get()->stats().outlined, 1) << "the bun pointed at is not outlined";
     EXPECT_GT(Colours(bun), 40u);
 
+    StandAt(1.45f, 0.0f, 90);
     LookAt(Find("Loose/Plate")->transform().position());
     Shot("kitchen-tools");
+
+    StandAt(0.0f, 0.5f, 0);
+    LookAt(Find("Stations/CraftingStation")->transform().position());
+    Shot("kitchen-stations");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "game/core/GrabObject.h"
 #include "game/core/PlayerController.h"
@@ -41,7 +42,8 @@ protected:
         ASSERT_NE(player, nullptr) << scene << " has no player";
         camera = player->mainCamera.get();
         ASSERT_NE(camera, nullptr) << scene << ": the player has no camera";
-        Frame();
+        // A scene's own start-up focus, if it has one, is over by then.
+        Seconds(0.4f);
         PlayerController::blockGlobal = false;
         player->LockCursor(false);
         Frame();
@@ -100,5 +102,42 @@ protected:
             if (dYaw < -180) dYaw += 360;
             Turn(dYaw, -(pitch - Pitch()));
         }
+    }
+
+    // Stands at (x, z) with the feet on the floor, facing `yaw` degrees, as a day start places the player.
+    void StandAt(float x, float z, float yaw) {
+        SceneObject* spot = World::Get().CreateObject("Spot");
+        spot->transform().SetPositionAndRotation({x, 1.0f, z}, Quaternion::Euler(0, yaw, 0));
+        player->MoveAndRotateTo(&spot->transform());
+        Destroy(spot);
+        Frame(3);
+    }
+
+    GrabObject* Item(const std::string& path) {
+        SceneObject* o = Find(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o ? o->GetComponent<GrabObject>() : nullptr;
+    }
+
+    void Take(GrabObject* item) {
+        ASSERT_NE(item, nullptr);
+        LookAt(item->transform().position());
+        Click(kLeft);
+        ASSERT_EQ(player->getGrabObj(), item) << item->gameObject().name << " was not picked up";
+    }
+
+    // Holds the carried item straight above `target` and lets go without a swipe.
+    void DropOver(Vector3 target) {
+        Transform* hold = player->grabHolder.get();
+        Vector3 aim = target;
+        for (int i = 0; i < 6; ++i) {
+            LookAt(aim);
+            Vector3 miss = target - hold->position();
+            miss.y = 0;
+            aim += miss;
+        }
+        Seconds(0.6f);
+        Click(kRight);
+        Seconds(1.0f);
     }
 };

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "ShippedScene.h"
-#include "engine/scene/Transform.h"
+#include "engine/loc/Localization.h"
 #include "game/kitchen/Bun.h"
 #include "game/kitchen/Grill.h"
 #include "game/kitchen/Meat.h"
@@ -13,47 +13,7 @@ namespace {
 // over a station and letting it fall there, as a player does with the mouse.
 class TestKitchenPlaythrough : public ShippedScene {
 protected:
-    SceneObject* spot = nullptr;
-
-    void SetUp() override {
-        Load("TestKitchen");
-        spot = World::Get().CreateObject("Spot");
-    }
-
-    // Stands at `position` (feet on the floor) facing `yaw` degrees, as a day start places the player.
-    void StandAt(float x, float z, float yaw) {
-        spot->transform().SetPositionAndRotation({x, 1.0f, z}, Quaternion::Euler(0, yaw, 0));
-        player->MoveAndRotateTo(&spot->transform());
-        Frame(3);
-    }
-
-    GrabObject* Item(const char* path) {
-        SceneObject* o = Find(path);
-        EXPECT_NE(o, nullptr) << path;
-        return o ? o->GetComponent<GrabObject>() : nullptr;
-    }
-
-    void Take(GrabObject* item) {
-        ASSERT_NE(item, nullptr);
-        LookAt(item->transform().position());
-        Click(kLeft);
-        ASSERT_EQ(player->getGrabObj(), item) << item->gameObject().name << " was not picked up";
-    }
-
-    // Holds the carried item straight above `spot` and lets go without a swipe.
-    void DropOver(Vector3 target) {
-        Transform* hold = player->grabHolder.get();
-        Vector3 aim = target;
-        for (int i = 0; i < 6; ++i) {
-            LookAt(aim);
-            Vector3 miss = target - hold->position();
-            miss.y = 0;
-            aim += miss;
-        }
-        Seconds(0.6f);
-        Click(kRight);
-        Seconds(1.0f);
-    }
+    void SetUp() override { Load("TestKitchen"); }
 
     void Counter() { StandAt(-1.45f, 0.0f, -90); }
     void Stations(float x) { StandAt(x, 0.55f, 0); }
@@ -121,6 +81,28 @@ TEST_F(TestKitchenPlaythrough, APattyDroppedOnTheGrillCooksAndABurgerIsAssembled
     std::vector<int> got = bun->additions, want{9, 10, 13, 14, 23, 25};
     std::sort(got.begin(), got.end());
     EXPECT_EQ(got, want);
+}
+
+}  // namespace
+
+namespace {
+
+// Started straight into the test kitchen, with no menu to begin a day, the kitchen itself
+// unfreezes the player and captures the mouse once the string table is up.
+TEST(TestKitchenStart, ThePlayerCanMoveAndLookWithoutAMenu) {
+    World::Get().Reset();
+    Localization::Reset();
+    Localization::Initialize();
+    PlayerController::blockGlobal = true;
+    std::string error;
+    ASSERT_TRUE(SceneManager::LoadSceneNow("TestKitchen", &error)) << error;
+    for (int i = 0; i < 60 && PlayerController::blockGlobal; ++i) World::Get().Step(1.0 / 60);
+    EXPECT_FALSE(PlayerController::blockGlobal);
+    EXPECT_EQ(Cursor::lockState(), CursorLockMode::Locked);
+    World::Get().Reset();
+    Localization::Reset();
+    Cursor::SetLockState(CursorLockMode::None);
+    PlayerController::blockGlobal = true;
 }
 
 }  // namespace
