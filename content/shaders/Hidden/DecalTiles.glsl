@@ -11,9 +11,9 @@ uniform vec4 _BaseColor = vec4(1.0, 1.0, 1.0, 1.0);
 uniform sampler2D _MainTex;
 uniform sampler2D _CameraDepthTexture;
 uniform float _AngleFade = 0.3;
-uniform samplerBuffer ng_DecalData;    // five texels a mark: the rows of world-to-box, its pixel rectangle, its fade
+uniform samplerBuffer ng_DecalData;    // four texels a mark: the rows of world-to-box, its fade
 uniform usamplerBuffer ng_DecalTiles;  // per tile: its first entry in the list and how many
-uniform usamplerBuffer ng_DecalList;   // mark numbers, tile after tile
+uniform usamplerBuffer ng_DecalList;   // tile after tile: a mark's number and its pixels in the tile (x0, y0, x1, y1, 4 bits each)
 uniform int ng_DecalTilesX;
 uniform int ng_DecalTileSize;
 #ifdef FRAGMENT
@@ -24,21 +24,23 @@ void main() {
     float d = texture(_CameraDepthTexture, uv).r;
     vec4 wpos = vec4(ng_WorldFromDepth(uv, d), 1.0);
     vec3 n = normalize(cross(dFdx(wpos.xyz), dFdy(wpos.xyz)));
-    ivec2 tile = ivec2(gl_FragCoord.xy) / ng_DecalTileSize;
+    ivec2 pixel = ivec2(gl_FragCoord.xy);
+    ivec2 tile = pixel / ng_DecalTileSize;
+    uvec2 local = uvec2(pixel - tile * ng_DecalTileSize);
     uvec2 h = texelFetch(ng_DecalTiles, tile.y * ng_DecalTilesX + tile.x).rg;
     if (h.y == 0u || d >= 1.0) discard;
     vec4 acc = vec4(0.0);
     for (uint i = 0u; i < h.y; ++i) {
-        int m = int(texelFetch(ng_DecalList, int(h.x + i)).r) * 5;
-        vec4 r = texelFetch(ng_DecalData, m + 3);
-        if (gl_FragCoord.x < r.x || gl_FragCoord.x > r.z || gl_FragCoord.y < r.y || gl_FragCoord.y > r.w) continue;
+        uvec2 e = texelFetch(ng_DecalList, int(h.x + i)).rg;
+        if (local.x < (e.y & 15u) || local.y < ((e.y >> 4) & 15u) || local.x >= ((e.y >> 8) & 15u) || local.y >= (e.y >> 12)) continue;
+        int m = int(e.x) * 4;
         vec4 r2 = texelFetch(ng_DecalData, m + 2);
         vec3 p = vec3(dot(texelFetch(ng_DecalData, m), wpos), dot(texelFetch(ng_DecalData, m + 1), wpos), dot(r2, wpos));
         if (any(greaterThan(abs(p), vec3(0.5)))) continue;
         float facing = abs(dot(n, normalize(r2.xyz)));
         float fade = clamp((facing - _AngleFade * 0.5) / max(_AngleFade, 1e-3), 0.0, 1.0);
         vec4 c = textureLod(_MainTex, p.xy + 0.5, 0.0) * _BaseColor;
-        float a = clamp(c.a * texelFetch(ng_DecalData, m + 4).x * fade, 0.0, 1.0);
+        float a = clamp(c.a * texelFetch(ng_DecalData, m + 3).x * fade, 0.0, 1.0);
         acc = vec4(c.rgb * a, a) + acc * (1.0 - a);
     }
     if (acc.a <= 0.0) discard;

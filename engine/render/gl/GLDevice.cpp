@@ -106,7 +106,7 @@ bool GLDevice::Init(std::string& error) {
     GLint maxTexels = 0;
     glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &maxTexels);
     maxBufferTexels = maxTexels;
-    const GLenum formats[3] = {GL_RGBA32F, GL_RG32UI, GL_R32UI};
+    const GLenum formats[3] = {GL_RGBA32F, GL_RG32UI, GL_RG32UI};
     glGenBuffers(3, decalBuffers_);
     glGenTextures(3, decalTextures_);
     for (int i = 0; i < 3; ++i) {

@@ -27,7 +27,7 @@
 namespace {
 
 constexpr int kOutlineLayer = 8;
-constexpr int kDecalTile = 16;  // pixels
+constexpr int kDecalTile = 8;  // pixels; a mark's rectangle inside a tile fits in 4 bits a side
 const int kCameraDepthTexture = Shader::PropertyToID("_CameraDepthTexture");
 const int kOutlineMask = Shader::PropertyToID("_OutlineMask");
 const int kOutlineColor = Shader::PropertyToID("_OutlineColor");
@@ -510,9 +510,12 @@ void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarge
             if (inFront) {
                 if (hi[0] < 0 || hi[1] < 0 || lo[0] > float(w) || lo[1] > float(h)) continue;
                 tileData_.insert(tileData_.end(), rows, rows + 12);
-                tileData_.insert(tileData_.end(), {lo[0] - 1, lo[1] - 1, hi[0] + 1, hi[1] + 1, d->fadeFactor, 0, 0, 0});
-                tileRects_.push_back({std::max(0, int(lo[0] - 1) / kDecalTile), std::max(0, int(lo[1] - 1) / kDecalTile),
-                                      std::min(tilesX - 1, int(hi[0] + 1) / kDecalTile), std::min(tilesY - 1, int(hi[1] + 1) / kDecalTile)});
+                tileData_.insert(tileData_.end(), {d->fadeFactor, 0, 0, 0});
+                // Whole pixels the box may touch, a pixel wider each way.
+                int x0 = std::max(0, int(std::floor(lo[0])) - 1), y0 = std::max(0, int(std::floor(lo[1])) - 1);
+                int x1 = std::min(w, int(std::ceil(hi[0])) + 1), y1 = std::min(h, int(std::ceil(hi[1])) + 1);
+                if (x1 <= x0 || y1 <= y0) continue;
+                tileRects_.push_back({x0, y0, x1, y1});
                 continue;
             }
             instanceData_.insert(instanceData_.end(), p.boxToWorld.m, p.boxToWorld.m + 16);
@@ -520,25 +523,32 @@ void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarge
             instanceData_.insert(instanceData_.end(), {d->fadeFactor, 0, 0, 0});
         }
         if (!tileRects_.empty() && int(tileData_.size() / 4) <= dev_.maxBufferTexels) {
-            // Counting sort of the marks into their tiles.
+            // Counting sort of the marks into their tiles; each entry keeps the mark's number and
+            // its rectangle within the tile.
             tileTable_.assign(size_t(tilesX * tilesY) * 2, 0);
-            for (auto& r : tileRects_)
-                for (int ty = r[1]; ty <= r[3]; ++ty)
-                    for (int tx = r[0]; tx <= r[2]; ++tx) ++tileTable_[size_t(ty * tilesX + tx) * 2 + 1];
+            auto tiles = [&](const std::array<int, 4>& r, auto&& f) {
+                for (int ty = r[1] / kDecalTile; ty <= (r[3] - 1) / kDecalTile; ++ty)
+                    for (int tx = r[0] / kDecalTile; tx <= (r[2] - 1) / kDecalTile; ++tx) f(tx, ty);
+            };
+            for (auto& r : tileRects_) tiles(r, [&](int tx, int ty) { ++tileTable_[size_t(ty * tilesX + tx) * 2 + 1]; });
             uint32_t total = 0;
             for (size_t i = 0; i < tileTable_.size(); i += 2) {
                 tileTable_[i] = total;
                 total += tileTable_[i + 1];
                 tileTable_[i + 1] = 0;
             }
-            tileList_.resize(total);
+            tileList_.resize(size_t(total) * 2);
             for (uint32_t n = 0; n < tileRects_.size(); ++n) {
                 auto& r = tileRects_[n];
-                for (int ty = r[1]; ty <= r[3]; ++ty)
-                    for (int tx = r[0]; tx <= r[2]; ++tx) {
-                        uint32_t* e = &tileTable_[size_t(ty * tilesX + tx) * 2];
-                        tileList_[e[0] + e[1]++] = n;
-                    }
+                tiles(r, [&](int tx, int ty) {
+                    uint32_t* e = &tileTable_[size_t(ty * tilesX + tx) * 2];
+                    auto local = [](int v, int base) { return uint32_t(std::clamp(v - base, 0, kDecalTile)); };
+                    uint32_t bx = uint32_t(tx * kDecalTile), by = uint32_t(ty * kDecalTile);
+                    uint32_t rect = local(r[0], int(bx)) | local(r[1], int(by)) << 4 | local(r[2], int(bx)) << 8 | local(r[3], int(by)) << 12;
+                    size_t at = size_t(e[0] + e[1]++) * 2;
+                    tileList_[at] = n;
+                    tileList_[at + 1] = rect;
+                });
             }
             if (GpuProgram* p = dev_.Use(*tiled)) {
                 dev_.SetDecalTiles(tileData_, tileTable_, tileList_);

@@ -201,6 +201,57 @@ TEST_F(RenderFixture, DecalsProjectOntoTheFloorInDrawOrder) {
     EXPECT_EQ(RenderSystem::Get()->stats().decals, 2);
 }
 
+TEST_F(RenderFixture, ManyMarksAndAMarkAroundTheCameraAllLand) {
+    MakeCamera({0, 2, -2}, {0, 0, 1}, kBg);
+    MakeBox({0, -0.05f, 0}, {20, 0.1f, 20}, Flat(Color(0.5f, 0.5f, 0.5f)));
+    auto red = Material::Create("Decal/Retro");
+    red->SetColor(Color(1, 0, 0));
+    // A grid of small marks, each in its own place on the floor.
+    std::vector<Vector3> spots;
+    for (int z = 0; z < 30; ++z)
+        for (int x = 0; x < 30; ++x) spots.push_back({-3 + x * 0.2f, 0, 0.5f + z * 0.2f});
+    for (Vector3 p : spots) {
+        SceneObject* o = World::Get().CreateObject("Mark");
+        o->transform().SetPosition(p);
+        o->transform().SetRotation(Quaternion::Euler(90, 0, 0));
+        auto* d = o->AddComponent<DecalProjector>();
+        d->material = red;
+        d->size = {0.1f, 0.1f, 0.2f};
+        d->pivot = {0, 0, 0};
+    }
+    Image img = Frame();
+    Keep(img, "decal_grid");
+    int inView = 0, near = 0, hit = 0;
+    for (Vector3 p : spots) {
+        Vector3 s = Camera::main()->WorldToScreenPoint(p);
+        if (s.x < 1 || s.y < 1 || s.x > kWidth - 1 || s.y > kHeight - 1) continue;
+        ++inView;
+        if (p.z > 3) continue;  // farther marks are a pixel or two across
+        ++near;
+        hit += Near(At(img, int(s.x), kHeight - 1 - int(s.y)), Color(1, 0, 0));
+    }
+    EXPECT_GE(RenderSystem::Get()->stats().decals, inView);
+    EXPECT_LT(RenderSystem::Get()->stats().decals, int(spots.size()));  // the rest lie outside the view
+    EXPECT_EQ(hit, near);
+    // Between the marks the floor shows.
+    Vector3 gap = Camera::main()->WorldToScreenPoint({-2.9f, 0, 0.6f});
+    EXPECT_TRUE(Near(At(img, int(gap.x), kHeight - 1 - int(gap.y)), Color(0.5f, 0.5f, 0.5f)));
+
+    // A big mark whose box holds the camera is drawn as a box, from inside.
+    auto green = Material::Create("Decal/Retro");
+    green->SetColor(Color(0, 1, 0));
+    green->SetFloat("_DrawOrder", 1);
+    SceneObject* o = World::Get().CreateObject("Flood");
+    o->transform().SetRotation(Quaternion::Euler(90, 0, 0));
+    auto* flood = o->AddComponent<DecalProjector>();
+    flood->material = green;
+    flood->size = {30, 30, 6};
+    flood->pivot = {0, 0, 0};
+    img = Frame();
+    EXPECT_TRUE(Near(At(img, kWidth / 2, kHeight - 10), Color(0, 1, 0)));
+    EXPECT_GE(RenderSystem::Get()->stats().decals, inView + 1);
+}
+
 TEST_F(RenderFixture, ParticlesAreDrawnWhileTheyLive) {
     MakeCamera({0, 0, -5}, {0, 0, 0}, kBg);
     SceneObject* o = World::Get().CreateObject("Burst");
