@@ -456,21 +456,33 @@ void SceneRenderer::DrawOutline(const CameraTarget& t) {
 }
 
 void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarget& t, RenderStats& stats) {
-    decalGroups_.clear();
-    std::unordered_map<const Material*, size_t> index;
+    // Groups live from frame to frame so that their lists keep their room.
+    for (auto& g : decalGroups_) g.decals.clear();
     for (DecalProjector* d : DecalProjector::registry()) {
         if (!d->ShouldRender() || !d->material->shader()) continue;
         if (!(cam.cullingMask & (1 << d->gameObject().layer()))) continue;
         Material* m = d->material.get();
-        auto [it, added] = index.emplace(m, decalGroups_.size());
-        if (added) decalGroups_.push_back({m, m->GetFloat(kDrawOrder), {}});
+        auto [it, added] = decalGroupOf_.emplace(m, decalGroups_.size());
+        if (added) decalGroups_.push_back({m, 0, {}});
         decalGroups_[it->second].decals.push_back(d);
     }
-    if (decalGroups_.empty()) return;
+    // Forget materials nobody projects with any more.
+    if (decalGroups_.size() > 64) {
+        std::erase_if(decalGroups_, [](const DecalGroup& g) { return g.decals.empty(); });
+        decalGroupOf_.clear();
+        for (size_t i = 0; i < decalGroups_.size(); ++i) decalGroupOf_[decalGroups_[i].material] = i;
+    }
+    drawnGroups_.clear();
+    for (auto& g : decalGroups_)
+        if (!g.decals.empty()) {
+            g.order = g.material->GetFloat(kDrawOrder);
+            drawnGroups_.push_back(&g);
+        }
+    if (drawnGroups_.empty()) return;
     // Materials draw in "_DrawOrder" order, higher on top.
-    std::stable_sort(decalGroups_.begin(), decalGroups_.end(), [](const DecalGroup& a, const DecalGroup& b) {
-        if (a.order != b.order) return a.order < b.order;
-        return a.material->id() < b.material->id();
+    std::stable_sort(drawnGroups_.begin(), drawnGroups_.end(), [](const DecalGroup* a, const DecalGroup* b) {
+        if (a->order != b->order) return a->order < b->order;
+        return a->material->id() < b->material->id();
     });
     dev_.SetGlobalRenderTexture(kCameraDepthTexture, t.depth);
     static Shader* tiled = Shader::Find("Hidden/DecalTiles");
@@ -478,7 +490,8 @@ void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarge
     Vector3 eye = cam.transform().position();
     const Matrix4x4& vp = cameraUniforms_.viewProj;
     const int w = t.width, h = t.height, tilesX = (w + kDecalTile - 1) / kDecalTile, tilesY = (h + kDecalTile - 1) / kDecalTile;
-    for (const DecalGroup& g : decalGroups_) {
+    for (const DecalGroup* group : drawnGroups_) {
+        const DecalGroup& g = *group;
         // Marks of the standard decal shader that lie wholly in front of the camera go through the
         // tiled pass, which costs the same for ten marks or ten thousand; the rest are drawn as
         // instanced boxes.

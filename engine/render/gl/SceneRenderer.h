@@ -93,4 +93,6 @@ private:
     std::vector<uint32_t> tileTable_, tileList_;
     std::vector<Vertex2D> batch_;
     std::vector<DecalGroup> decalGroups_;
+    std::vector<DecalGroup*> drawnGroups_;
+    std::unordered_map<const Material*, size_t> decalGroupOf_;
 };
