@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+
+namespace {
+
+// A 12 by 12 floor with a wall across the middle that leaves a gap at one end.
+class NavMeshTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        World::Get().Reset();
+        NavMesh::settings = NavMeshBuildSettings{};
+        Box("Floor", {0, -0.5f, 0}, {12, 1, 12});
+        Box("Wall", {-1, 0.75f, 0}, {10, 1.5f, 0.3f});
+    }
+    void TearDown() override {
+        NavMesh::Clear();
+        World::Get().Reset();
+    }
+    static SceneObject* Box(const std::string& name, Vector3 at, Vector3 size) {
+        SceneObject* o = World::Get().CreateObject(name);
+        o->transform().SetPosition(at);
+        o->AddComponent<BoxCollider>()->size = size;
+        return o;
+    }
+    NavMeshAgent* Agent(Vector3 at) {
+        SceneObject* o = World::Get().CreateObject("Agent");
+        o->transform().SetPosition(at);
+        return o->AddComponent<NavMeshAgent>();
+    }
+    static void Seconds(float s) {
+        for (int i = 0; i < int(s * 60 + 0.5f); ++i) World::Get().Step(1.0 / 60);
+    }
+};
+
+TEST_F(NavMeshTest, AnAgentWalksAroundTheWallAndStopsOnItsGoal) {
+    std::string error;
+    ASSERT_TRUE(NavMesh::Bake(&error)) << error;
+    NavMeshAgent* agent = Agent({-3, 0, -3});
+    const Vector3 goal(-3, 0, 3);
+    ASSERT_TRUE(agent->SetDestination(goal));
+    // The way round the free end of the wall, at x = 4.
+    ASSERT_GE(agent->pathCorners().size(), 2u);
+    EXPECT_GT(agent->remainingDistance(), 14.0f);
+
+    float farthestX = -10;
+    for (int i = 0; i < 60 * 12; ++i) {
+        World::Get().Step(1.0 / 60);
+        Vector3 p = agent->transform().position();
+        farthestX = std::max(farthestX, p.x);
+        ASSERT_LT(agent->velocity().magnitude(), agent->speed + 0.01f);
+    }
+    EXPECT_GT(farthestX, 4.0f) << "it went round the wall, not through it";
+    EXPECT_LT(Vector3::Distance(agent->transform().position(), goal), 0.05f);
+    EXPECT_FALSE(agent->hasPath());
+    EXPECT_FLOAT_EQ(agent->remainingDistance(), 0);
+    EXPECT_EQ(agent->velocity(), Vector3::zero);
+}
+
+TEST_F(NavMeshTest, AnAgentTurnsTowardsItsMotionAtItsAngularSpeed) {
+    ASSERT_TRUE(NavMesh::Bake());
+    NavMeshAgent* agent = Agent({2, 0, 3});
+    agent->angularSpeed = 90;
+    agent->SetDestination({5, 0, 3});
+    World::Get().Step(1.0 / 60);
+    World::Get().Step(1.0 / 60);
+    // Heading along +x is a yaw of 90 degrees; after two frames it has turned 3 degrees.
+    EXPECT_NEAR(agent->transform().eulerAngles().y, 3, 0.2f);
+    Seconds(1.5f);
+    EXPECT_NEAR(agent->transform().eulerAngles().y, 90, 0.5f);
+}
+
+TEST_F(NavMeshTest, StoppingDistanceWarpAndAGoalOffTheMesh) {
+    ASSERT_TRUE(NavMesh::Bake());
+    NavMeshAgent* agent = Agent({2, 0, 3});
+    agent->stoppingDistance = 0.8f;
+    agent->SetDestination({5, 0, 3});
+    Seconds(4);
+    EXPECT_NEAR(agent->transform().position().x, 4.2f, 0.05f);
+
+    EXPECT_TRUE(agent->Warp({-4, 0.3f, -4}));
+    EXPECT_NEAR(agent->transform().position().x, -4, 0.01f);
+    EXPECT_NEAR(agent->transform().position().y, 0, 0.1f);
+    EXPECT_FALSE(agent->hasPath());
+
+    // Outside the floor: the agent walks to the nearest edge point, kept off the border by its radius.
+    agent->stoppingDistance = 0;
+    ASSERT_TRUE(agent->SetDestination({-4, 0, -7}));
+    Seconds(6);
+    EXPECT_NEAR(agent->transform().position().z, -6 + NavMesh::settings.agentRadius, 0.15f);
+}
+
+TEST_F(NavMeshTest, BodiesTriggersAndUnlistedLayersAreNotBaked) {
+    SceneObject* crate = Box("Crate", {3, 0.5f, 3}, {1, 1, 1});
+    crate->AddComponent<Rigidbody>()->isKinematic = true;
+    SceneObject* zone = Box("Zone", {3, 0.5f, -3}, {1, 1, 1});
+    zone->GetComponent<BoxCollider>()->isTrigger = true;
+    SceneObject* hidden = Box("Hidden", {-3, 0.5f, 3}, {1, 1, 1});
+    hidden->SetLayer(9);
+    NavMesh::settings.layerMask = ~(1 << 9);
+    ASSERT_TRUE(NavMesh::Bake());
+    for (Vector3 p : {Vector3(3, 0, 3), Vector3(3, 0, -3), Vector3(-3, 0, 3)}) {
+        Vector3 hit;
+        ASSERT_TRUE(NavMesh::SamplePosition(p, hit, 0.1f)) << p.x << " " << p.z;
+        EXPECT_NEAR(hit.y, 0, 0.1f);
+    }
+    World::Get().Reset();
+    std::string error;
+    EXPECT_FALSE(NavMesh::Bake(&error));
+    EXPECT_EQ(error, "no static colliders to walk on in the active scene");
+}
+
+}  // namespace
