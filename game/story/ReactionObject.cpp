@@ -4,6 +4,7 @@
 #include "engine/scene/Transform.h"
 #include "game/core/GrabObject.h"
 #include "game/core/PlayerController.h"
+#include "game/flow/CustomersController.h"
 #include "game/flow/GameManager.h"
 #include "game/story/ReactionController.h"
 
@@ -20,6 +21,8 @@ NG_TYPE(ReactionObject, Behaviour) {
     t.Method("ReactionInvokedWithId", &ReactionObject::ReactionInvokedWithId);
     t.Method("FocusOnTransform", &ReactionObject::FocusOnTransform);
     t.Method("ForceInvokeReactionWithID", &ReactionObject::ForceInvokeReactionWithID);
+    t.Method("NextCustomer", &ReactionObject::NextCustomer);
+    t.Method("NextCustomerReal", &ReactionObject::NextCustomerReal);
 }
 
 // One listener on the controller. It outlives the object: a destroyed object (a customer that
@@ -89,4 +92,12 @@ void ReactionObject::ForceInvokeReactionWithID(const std::string& reactionId) {
 
 void ReactionObject::FocusOnTransform(Transform* focusPoint) {
     if (PlayerController::instance) PlayerController::instance->FocusAndRelease(focusPoint, 0.15f);
+}
+
+void ReactionObject::NextCustomer(float delay) {
+    if (CustomersController::instance) CustomersController::instance->ForceSpawnNextCustomer(delay);
+}
+
+void ReactionObject::NextCustomerReal() {
+    if (CustomersController::instance) CustomersController::instance->NextCustomer();
 }

@@ -43,6 +43,10 @@ public:
     void FocusOnTransform(Transform* focusPoint);
     // Chains one reaction into another.
     void ForceInvokeReactionWithID(const std::string& reactionId);
+    // Schedules the next customer after `delay` seconds without advancing the day.
+    void NextCustomer(float delay);
+    // Advances the customer queue as if the current customer had left.
+    void NextCustomerReal();
 
     // Whether an object filtered to `filter` acts in the running mode.
     static bool PassesFilter(GameModes filter);
