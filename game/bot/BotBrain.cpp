@@ -34,6 +34,10 @@ constexpr int kFailuresToIgnore = 2;
 constexpr float kIgnoreSeconds = 20;
 // Drops onto a station's base or plate, above what is already there.
 constexpr float kOntoBase = 0.05f;
+constexpr float kPauseAfterFailure = 0.4f;
+// Placing the same held thing failed this often: put it aside, and then simply let it fall.
+constexpr int kPlaceFailuresToPark = 2;
+constexpr int kPlaceFailuresToFloor = 4;
 
 using Id = BotRecipe::Id;
 
@@ -76,6 +80,8 @@ void BotBrain::Reset() {
     failures_.clear();
     masses_.clear();
     restingSince_.clear();
+    heldFailures_.clear();
+    pause_ = 0;
     customer_.reset();
     customerReady_ = false;
     open_.clear();
@@ -361,6 +367,12 @@ void BotBrain::HandleHeld(BotContext& ctx, GrabObject& held) {
     intentForBox_ = false;
     const int id = held.grabObjectID;
     const std::string what = held.gameObject().name;
+    const int placeFailures = heldFailures_[&held];
+    if (placeFailures >= kPlaceFailuresToFloor) {
+        heldFailures_.erase(&held);
+        Push(std::make_unique<BotPlaceTask>(BotNavigator::Feet(), BotPlaceTask::Mode::Drop, "the floor", 0.3f));
+        return;
+    }
 
     // Whatever the plan was, a finished dish is served and a spoiled one thrown away.
     bool finished = false;
@@ -397,6 +409,7 @@ void BotBrain::HandleHeld(BotContext& ctx, GrabObject& held) {
                     }
         }
     }
+    if (placeFailures >= kPlaceFailuresToPark && in.aim != Aim::Keep) in.aim = Aim::Park;
     if (in.aim == Aim::Serve && (practiceMode_ || !customerReady_ || !customer_)) in.aim = practiceMode_ ? Aim::Keep : Aim::Park;
     if (in.aim == Aim::Station && !in.station) in.aim = Aim::Park;
     if (in.aim == Aim::Sauce && !in.bun) in.aim = Aim::Return;
@@ -426,10 +439,10 @@ void BotBrain::HandleHeld(BotContext& ctx, GrabObject& held) {
         if (base) {
             Vector3 top = BotKitchen::Bounds(base->gameObject(), false).max;
             Vector3 at = base->transform().position();
-            Push(std::make_unique<BotPlaceTask>(Vector3(at.x, std::max(top.y, at.y), at.z), BotPlaceTask::Mode::Drop,
+            Push(std::make_unique<BotPlaceTask>(Vector3(at.x, std::max(top.y, at.y), at.z), BotPlaceTask::Mode::Catch,
                                                 s->gameObject().name, kOntoBase));
         } else {
-            Push(std::make_unique<BotPlaceTask>(BotKitchen::StationPoint(*s), BotPlaceTask::Mode::Drop, s->gameObject().name, 0.03f));
+            Push(std::make_unique<BotPlaceTask>(BotKitchen::StationPoint(*s), BotPlaceTask::Mode::Catch, s->gameObject().name, 0.03f));
         }
         return;
     }
@@ -454,15 +467,15 @@ void BotBrain::HandleHeld(BotContext& ctx, GrabObject& held) {
     }
     case Aim::Sauce: {
         Push(std::make_unique<BotSauceTask>(in.bun.get(), in.sauce));
-        Vector3 back;
-        if (BotKitchen::SurfaceBelow(in.back + Vector3(0, 0.3f, 0), 1.0f, back))
-            Push(std::make_unique<BotPlaceTask>(back, BotPlaceTask::Mode::Drop, "where the bottle was", 0.02f));
+        // Back to about where the bottle stood.
+        std::vector<Vector3> home = k.ParkSpots(in.back);
+        if (!home.empty()) Push(std::make_unique<BotPlaceTask>(home, BotPlaceTask::Mode::Drop, "where the bottle was", 0.02f));
         return;
     }
     case Aim::Return: {
-        Vector3 back;
-        if (BotKitchen::SurfaceBelow(in.back + Vector3(0, 0.3f, 0), 1.0f, back)) {
-            Push(std::make_unique<BotPlaceTask>(back, BotPlaceTask::Mode::Drop, "where it was", 0.02f));
+        std::vector<Vector3> home = k.ParkSpots(in.back);
+        if (!home.empty()) {
+            Push(std::make_unique<BotPlaceTask>(home, BotPlaceTask::Mode::Drop, "where it was", 0.02f));
             return;
         }
         in.aim = Aim::Park;
@@ -476,7 +489,7 @@ void BotBrain::HandleHeld(BotContext& ctx, GrabObject& held) {
                 float d = Vector3::Distance(b->transform().position(), BotNavigator::Feet());
                 if (d < bestD) bestD = d, bin = b;
             }
-            Push(std::make_unique<BotPlaceTask>(BotKitchen::BinPoint(*bin), BotPlaceTask::Mode::Drop, bin->gameObject().name, 0.1f));
+            Push(std::make_unique<BotPlaceTask>(BotKitchen::BinPoint(*bin), BotPlaceTask::Mode::Catch, bin->gameObject().name, 0.1f));
             return;
         }
         in.aim = Aim::Park;
@@ -492,7 +505,7 @@ void BotBrain::HandleHeld(BotContext& ctx, GrabObject& held) {
     else if (!k.grills().empty()) near = k.grills().front()->transform().position();
     std::vector<Vector3> spots = k.ParkSpots(near);
     if (!spots.empty()) {
-        Push(std::make_unique<BotPlaceTask>(spots.front(), BotPlaceTask::Mode::Drop, "a free counter", 0.02f));
+        Push(std::make_unique<BotPlaceTask>(spots, BotPlaceTask::Mode::Drop, "a free counter", 0.02f));
         return;
     }
     Debug::LogWarning("Bot: nowhere to put " + what + " down");
@@ -509,6 +522,11 @@ void BotBrain::Think(BotContext& ctx, float dt) {
         return;
     }
 
+    if (pause_ > 0) {
+        pause_ -= dt;
+        ctx.hands.Stop();
+        return;
+    }
     if (!task_ && !queue_.empty()) {
         task_ = std::move(queue_.front());
         queue_.pop_front();
@@ -530,14 +548,20 @@ void BotBrain::Think(BotContext& ctx, float dt) {
     if (st == BotTask::Status::Running) return;
     if (st == BotTask::Status::Failed) {
         Debug::Log("Bot: gave up on " + task_->name() + ": " + task_->failure());
-        const void* key = intentFor_ ? static_cast<const void*>(intentFor_.get()) : nullptr;
-        if (key && ++failures_[key] >= kFailuresToIgnore) {
-            ignored_[key] = clock_ + kIgnoreSeconds;
-            failures_.erase(key);
+        GrabObject* held = ctx.kitchen.held();
+        if (dynamic_cast<BotFetchTask*>(task_.get())) {
+            const void* key = intentFor_ ? static_cast<const void*>(intentFor_.get()) : nullptr;
+            if (key && ++failures_[key] >= kFailuresToIgnore) {
+                ignored_[key] = clock_ + kIgnoreSeconds;
+                failures_.erase(key);
+            }
+        } else if (held) {
+            ++heldFailures_[held];
         }
-        // What followed the failed step no longer fits.
+        // What followed the failed step no longer fits; think again after a breath.
         queue_.clear();
         ctx.legs.Abandon();
+        pause_ = kPauseAfterFailure;
     } else if (dynamic_cast<BotServeTask*>(task_.get())) {
         ++served_;
     }

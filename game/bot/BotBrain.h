@@ -84,6 +84,8 @@ private:
     std::unordered_map<const void*, int> failures_;
     std::unordered_map<const void*, float> masses_;
     std::unordered_map<const void*, float> restingSince_;
+    std::unordered_map<const void*, int> heldFailures_;
+    float pause_ = 0;
 
     Ref<SceneObject> customer_;
     bool customerReady_ = false;

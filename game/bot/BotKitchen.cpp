@@ -11,12 +11,16 @@
 #include "game/core/PlayerController.h"
 #include "game/kitchen/CraftingStation.h"
 #include "game/kitchen/GarbageCan.h"
+#include "game/flow/GameManager.h"
+#include "game/kitchen/Egg.h"
 #include "game/kitchen/Grill.h"
+#include "game/kitchen/PackageBox.h"
 #include "game/kitchen/TrashCan.h"
 
 namespace {
 // Loose things closer than this to a spot make it taken.
 constexpr float kSpotRadius = 0.13f;
+constexpr size_t kMaxParkSpots = 24;
 
 bool Solid(const Collider* c) {
     if (!c || c->isTrigger) return false;
@@ -44,6 +48,18 @@ void BotKitchen::Refresh() {
     for (TrashCan* b : FindObjectsOfType<TrashCan>())
         if (b->enabled() && b->canInteract) bins_.push_back(b);
     sources_.clear();
+    GameManager* gm = GameManager::instance;
+    for (PackageBox* box : FindObjectsOfType<PackageBox>()) {
+        if (!box->enabled() || !gm || box->packageID < 0 || box->packageID >= int(gm->allObjects.size())) continue;
+        SceneObject* item = gm->allObjects[size_t(box->packageID)].get();
+        GrabObject* g = item ? item->GetComponent<GrabObject>() : nullptr;
+        if (!g) continue;
+        Source s;
+        s.box = box;
+        s.id = g->grabObjectID;
+        s.egg = item->GetComponent<Egg>() != nullptr;
+        sources_.push_back(s);
+    }
 }
 
 GrabObject* BotKitchen::held() const {
@@ -180,13 +196,13 @@ Vector3 BotKitchen::BinPoint(const TriggerObject& bin) {
 
 std::vector<Vector3> BotKitchen::ParkSpots(const Vector3& near) const {
     std::vector<Vector3> out;
-    for (float r = 0.35f; r <= 1.6f; r += 0.25f) {
-        int n = std::max(8, int(2 * Mathf::PI * r / 0.2f));
+    for (float r = 0; r <= 1.6f; r += 0.15f) {
+        int n = r == 0 ? 1 : std::max(8, int(2 * Mathf::PI * r / 0.15f));
         for (int i = 0; i < n; ++i) {
             float a = 2 * Mathf::PI * float(i) / float(n);
-            Vector3 p = near + Vector3(std::sin(a) * r, 0.9f, std::cos(a) * r);
+            Vector3 p = near + Vector3(std::sin(a) * r, 0.5f, std::cos(a) * r);
             Vector3 surface;
-            if (!SurfaceBelow(p, 1.6f, surface)) continue;
+            if (!SurfaceBelow(p, 1.2f, surface)) continue;
             // Counter tops only: the floor is where the player walks.
             if (surface.y < near.y - 0.45f || surface.y > near.y + 0.4f) continue;
             if (InStationVolume(surface + Vector3(0, 0.05f, 0))) continue;
@@ -205,6 +221,7 @@ std::vector<Vector3> BotKitchen::ParkSpots(const Vector3& near) const {
                 if (!SurfaceBelow(surface + off + Vector3(0, 0.1f, 0), 0.2f, s2) || std::fabs(s2.y - surface.y) > 0.01f) clear = false;
             }
             if (clear) out.push_back(surface);
+            if (out.size() >= kMaxParkSpots) return out;
         }
     }
     return out;

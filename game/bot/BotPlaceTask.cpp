@@ -20,6 +20,7 @@ constexpr int kAngles = 24;
 constexpr int kPathChecks = 6;
 constexpr int kSettleFrames = 5;
 constexpr int kMaxSettleWait = 100;
+constexpr size_t kMaxPoints = 16;
 
 GrabObject* Held() {
     PlayerController* p = PlayerController::instance;
@@ -45,11 +46,22 @@ bool Clear(const Vector3& a, const Vector3& b, const GrabObject* carried) {
 }  // namespace
 
 BotPlaceTask::BotPlaceTask(const Vector3& point, Mode mode, std::string what, float clearance)
-    : point_(point), mode_(mode), what_(std::move(what)), clearance_(clearance) {
+    : BotPlaceTask(std::vector<Vector3>{point}, mode, std::move(what), clearance) {}
+
+BotPlaceTask::BotPlaceTask(std::vector<Vector3> points, Mode mode, std::string what, float clearance)
+    : points_(std::move(points)), mode_(mode), what_(std::move(what)), clearance_(clearance) {
     timeout = 20;
+    if (!points_.empty()) point_ = points_.front();
 }
 
-std::string BotPlaceTask::name() const { return std::string(mode_ == Mode::Drop ? "drop" : "throw") + " onto " + what_; }
+bool BotPlaceTask::Landed() const {
+    GrabObject* g = released_.get();
+    if (!g || !g->canInteract || !g->gameObject().activeInHierarchy()) return true;
+    Rigidbody* rb = g->getMyRb();
+    return !rb || rb->isKinematic || (rb->velocity().magnitude() < 0.05f && rb->angularVelocity().magnitude() < 0.5f);
+}
+
+std::string BotPlaceTask::name() const { return std::string(mode_ == Mode::Throw ? "throw" : "drop") + " onto " + what_; }
 
 bool BotPlaceTask::SolveDrop(float eyeAbove, float drop, const Vector3& hold, float& pitch, float& distance) {
     float bestErr = 1e9f;
@@ -66,7 +78,8 @@ bool BotPlaceTask::SolveDrop(float eyeAbove, float drop, const Vector3& hold, fl
     return bestErr < 0.01f && distance > 0.05f;
 }
 
-bool BotPlaceTask::PlanPoses(BotContext& ctx) {
+bool BotPlaceTask::PlanPoses(BotContext& ctx, const Vector3& point) {
+    point_ = point;
     poses_.clear();
     pose_ = 0;
     const Vector3 feet = BotNavigator::Feet();
@@ -84,11 +97,11 @@ bool BotPlaceTask::PlanPoses(BotContext& ctx) {
     };
     std::vector<Ranked> found;
     const bool breakable = carried && carried->breakable;
-    if (mode_ == Mode::Drop) {
+    if (mode_ != Mode::Throw) {
         std::vector<float> clearances = {clearance_};
-        // What does not break may fall a little further if the low drop has no place to stand.
-        for (float extra : {0.08f, 0.16f, 0.28f, 0.4f})
-            if (!breakable || extra <= 0.08f) clearances.push_back(clearance_ + extra);
+        // Where the low drop has no place to stand, what cannot break, or is caught, falls further.
+        for (float extra : {0.08f, 0.16f, 0.28f, 0.4f, 0.55f, 0.7f})
+            if (mode_ == Mode::Catch || !breakable || extra <= 0.08f) clearances.push_back(clearance_ + extra);
         for (float c : clearances) {
             float pitch = 0, dist = 0;
             float eyeAbove = feet.y + eyeH - point_.y;
@@ -135,8 +148,10 @@ BotTask::Status BotPlaceTask::Step(BotContext& ctx, float dt) {
     PlayerController* player = PlayerController::instance;
     if (!player) return Fail("there is no player");
     if (phase_ == Phase::After) {
-        if (++waited_ >= 12) return Held() ? Fail("the item did not leave the hands") : Status::Done;
-        return Status::Running;
+        ++waited_;
+        if (Held()) return waited_ > 12 ? Fail("the item did not leave the hands") : Status::Running;
+        // Decide nothing about it while it is still falling.
+        return (waited_ >= 6 && Landed()) || waited_ > 90 ? Status::Done : Status::Running;
     }
     if (!Held()) return Fail("nothing in the hands");
 
@@ -144,7 +159,11 @@ BotTask::Status BotPlaceTask::Step(BotContext& ctx, float dt) {
     case Phase::Plan:
         ctx.hands.Stop();
         ctx.legs.Abandon();
-        if (!PlanPoses(ctx)) return Fail("no place to stand over " + what_);
+        {
+            bool planned = false;
+            for (size_t i = 0; i < points_.size() && i < kMaxPoints && !planned; ++i) planned = PlanPoses(ctx, points_[i]);
+            if (!planned) return Fail("no place to stand over " + what_);
+        }
         phase_ = Phase::Walk;
         [[fallthrough]];
     case Phase::Walk: {
@@ -177,7 +196,8 @@ BotTask::Status BotPlaceTask::Step(BotContext& ctx, float dt) {
         return Status::Running;
     }
     case Phase::Release:
-        ctx.hands.Click(mode_ == Mode::Drop ? BotHands::Button::Drop : BotHands::Button::Interact);
+        released_ = Held();
+        ctx.hands.Click(mode_ == Mode::Throw ? BotHands::Button::Interact : BotHands::Button::Drop);
         phase_ = Phase::After;
         waited_ = 0;
         return Status::Running;

@@ -2,17 +2,23 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/scene/Object.h"
 #include "game/bot/BotTask.h"
 
 // Lets go of the held item over a point: stands where the hold point comes to hang just above
-// it, waits for the item to hang still and drops it. Thrown instead, the item flies straight
-// at the point (how an egg is broken over the grill).
+// it, waits for the item to hang still and drops it. Dropped into a station that catches what
+// enters it, the item may fall from higher up, breakable or not. Thrown instead, the item flies
+// straight at the point (how an egg is broken over the grill).
+class GrabObject;
+
 class BotPlaceTask : public BotTask {
 public:
-    enum class Mode { Drop, Throw };
+    enum class Mode { Drop, Catch, Throw };
 
     // `clearance`: how far above `point` the bottom of the item is let go.
     BotPlaceTask(const Vector3& point, Mode mode, std::string what, float clearance = 0.06f);
+    // Any of `points`, the first that has a place to stand first.
+    BotPlaceTask(std::vector<Vector3> points, Mode mode, std::string what, float clearance = 0.06f);
     std::string name() const override;
 
 protected:
@@ -25,13 +31,17 @@ private:
         float pitch = 0;
     };
     enum class Phase { Plan, Walk, Aim, Release, After };
-    bool PlanPoses(BotContext& ctx);
+    bool PlanPoses(BotContext& ctx, const Vector3& point);
+    // The released item has come to rest, been taken by a station, or gone.
+    bool Landed() const;
     // The pitch at which the hold point, seen from an eye `eyeAbove` over the point, hangs
     // `drop` above it, and how far from the point the feet then stand.
     static bool SolveDrop(float eyeAbove, float drop, const Vector3& hold, float& pitch, float& distance);
 
+    std::vector<Vector3> points_;
     Vector3 point_;
     Mode mode_;
+    Ref<GrabObject> released_;
     std::string what_;
     float clearance_;
     Phase phase_ = Phase::Plan;

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/input/Cursor.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputDevices.h"
+#include "engine/input/InputDriver.h"
+#include "engine/data/SceneManager.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/scene/World.h"
+#include "game/bot/Bot.h"
+#include "game/core/GrabObject.h"
+#include "game/core/PlayerController.h"
+#include "game/kitchen/Bun.h"
+
+namespace {
+
+// The shipped test kitchen, played by the bot with nobody to serve: it makes each dish on
+// request and ends with it in the hands.
+struct DishCase {
+    const char* name;
+    int id;
+    std::vector<int> additions;
+};
+
+class TestKitchenPlay : public ::testing::TestWithParam<DishCase> {
+protected:
+    std::vector<std::string> log;
+    int listener = 0;
+
+    void SetUp() override {
+        Bot::Disable();
+        Bot::Get().brain().SetPractice({});
+        World::Get().Reset();
+        Random::InitState(1);
+        InputDevices::Reset();
+        Input::ResetAxes();
+        InputDriver::Get().Init(false);
+        World::Get().AddSystem(&InputDriver::Get());
+        PlayerPrefs::DeleteAll();
+        listener = Debug::AddListener([this](const std::string& m, LogType) { log.push_back(m); });
+        std::string error;
+        ASSERT_TRUE(SceneManager::LoadSceneNow("TestKitchen", &error)) << error;
+        World::Get().Step(1.0 / 60);
+        // What the day screen does when play begins.
+        PlayerController::blockGlobal = false;
+        ASSERT_NE(PlayerController::instance, nullptr);
+        PlayerController::instance->LockCursor(false);
+    }
+    void TearDown() override {
+        Bot::Disable();
+        Bot::Get().brain().SetPractice({});
+        Debug::RemoveListener(listener);
+        World::Get().RemoveSystem(&InputDriver::Get());
+        World::Get().Reset();
+        InputDevices::Reset();
+        PlayerController::blockGlobal = true;
+        Cursor::SetLockState(CursorLockMode::None);
+    }
+};
+
+TEST_P(TestKitchenPlay, MakesTheDishFromWhatLiesInTheKitchen) {
+    const DishCase& c = GetParam();
+    OrdedItemNew order;
+    order.objectID = c.id;
+    order.additions.assign(c.additions.begin(), c.additions.end());
+    Bot::Get().brain().SetPractice({order});
+    Bot::Enable();
+    bool done = false;
+    for (int i = 0; i < 60 * 150 && !done; ++i) {
+        World::Get().Step(1.0 / 60);
+        done = Bot::Get().brain().practiceDone();
+    }
+    std::string story;
+    for (const std::string& l : log)
+        if (l.rfind("Bot:", 0) == 0) story += l + "\n";
+    ASSERT_TRUE(done) << "still busy with " << Bot::Get().brain().doing() << "\n" << story;
+
+    GrabObject* dish = PlayerController::instance->getGrabObj();
+    ASSERT_NE(dish, nullptr);
+    EXPECT_EQ(dish->grabObjectID, c.id);
+    std::vector<int> got(dish->additions.begin(), dish->additions.end()), want = c.additions;
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
+    if (Bun* bun = dish->GetComponent<Bun>()) EXPECT_EQ(bun->meatType, Bun::MeatType::Done);
+    EXPECT_FALSE(dish->isStinky());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dishes, TestKitchenPlay,
+                         ::testing::Values(DishCase{"BurgerWithEverything", 0, {14, 13, 23, 25, 10, 9}},
+                                           DishCase{"PlainBurger", 0, {}},
+                                           DishCase{"HotdogWithLettuceAndMustard", 1, {14, 9}},
+                                           DishCase{"Salad", 20, {14, 25, 23}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
