@@ -17,8 +17,9 @@ class Toggle;
 
 // The one owner of the game's screens: the main menu, the settings and pause panels, the
 // crosshair with the pointed-at name, the on-screen button hints, the recipe book overlay and
-// the fade screen. It also watches which kind of device the player uses and switches the
-// interface between keyboard-and-mouse and gamepad presentation.
+// the fade screen (MainMenu and EndScreens run their sequences on these). It also watches which
+// kind of device the player uses and switches the interface between keyboard-and-mouse and
+// gamepad presentation.
 class UIController : public Behaviour, public PlayerHud {
 public:
     static inline UIController* instance = nullptr;
