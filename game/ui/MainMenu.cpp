@@ -13,13 +13,12 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
-#include "engine/scene/TypeInfo.h"
-#include "engine/scene/World.h"
 #include "engine/text/ArabicFixer.h"
 #include "engine/text/Utf8.h"
 #include "game/audio/AudioController.h"
 #include "game/core/GrabObject.h"
 #include "game/core/PlayerController.h"
+#include "game/flow/CustomersController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/TimerController.h"
 #include "game/story/ReactionController.h"
@@ -70,20 +69,9 @@ void Reaction(const std::string& id) {
     if (ReactionController* r = ReactionController::instance) r->InvokeReaction(id);
 }
 
-// The customer queue is built above the interface, so it is reached through its registered
-// "SpawnCustomer" method, as content reaches it.
 void SpawnCustomer() {
-    if (const TypeInfo* queue = TypeRegistry::Get().Find("CustomersController")) {
-        for (Behaviour* b : FindObjectsOfType<Behaviour>()) {
-            const TypeInfo* type = b->typeInfo();
-            if (!type || !type->IsA(queue) || !b->isActiveAndEnabled()) continue;
-            if (const MethodInfo* spawn = type->FindMethod("SpawnCustomer"); spawn && spawn->arg == ArgKind::None) {
-                spawn->call(b, MethodArg{});
-                return;
-            }
-        }
-    }
-    Debug::LogError("MainMenu: the scene has no customer queue to send the first customer");
+    if (CustomersController* queue = CustomersController::instance) queue->SpawnCustomer();
+    else Debug::LogError("MainMenu: the scene has no customer queue to send the first customer");
 }
 
 void SetPanel(const Ref<SceneObject>& panel, bool active) {

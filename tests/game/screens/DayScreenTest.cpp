@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr const char* kNoQueue = "MainMenu: the scene has no customer queue to send the first customer";
-
 // Every prefix of `text` in code points, growing one character at a time and shrinking back:
 // what the fade line shows while a title is typed and erased.
 std::vector<std::string> TypedAndErased(const std::string& text) {
@@ -148,7 +146,7 @@ TEST_F(DayScreen, NewStoryFadesInTypesTheTitlePlacesThePlayerAndWaitsForThePhone
     const double call = ReactionTime("PhoneCallStart", t0);
     EXPECT_GE(call - fadedOut, 5 - 0.02);
     EXPECT_LE(call - fadedOut, 8 + 0.05);
-    EXPECT_EQ(LogCount(kNoQueue), 0);
+    EXPECT_EQ(FirstCustomerTime(t0), -1) << "the phone call sends the first customer";
 }
 
 TEST_F(DayScreen, DaySixSendsTheFirstCustomerAfterThreeSecondsAndNoCall) {
@@ -161,14 +159,13 @@ TEST_F(DayScreen, DaySixSendsTheFirstCustomerAfterThreeSecondsAndNoCall) {
     EXPECT_EQ(LinesSince(t0), TypedAndErased("Day 7"));
     Seconds(9);
     EXPECT_EQ(ReactionCount("PhoneCallStart"), 0);
-    ASSERT_EQ(LogCount(kNoQueue), 1);
-    EXPECT_NEAR(LogTime(kNoQueue) - fadedOut, 3, 0.05);
+    ASSERT_GT(FirstCustomerTime(t0), 0);
+    EXPECT_NEAR(FirstCustomerTime(t0) - fadedOut, 3, 0.05);
 }
 
 TEST_F(DayScreen, EndlessAndRelaxingShowNoTitleAndSendTheFirstCustomerWithTheCountdown) {
     for (GameModes mode : {GameModes::Endless, GameModes::Relaxing}) {
         SCOPED_TRACE(int(mode));
-        log.clear();
         samples.clear();
         OpenMenu();
         const double t0 = Time::time();
@@ -182,8 +179,8 @@ TEST_F(DayScreen, EndlessAndRelaxingShowNoTitleAndSendTheFirstCustomerWithTheCou
         EXPECT_NEAR(Player()->transform().position().x, 2, 1e-3);
 
         SceneObject& countdown = TimerController::instance->timerText->gameObject();
-        ASSERT_TRUE(Until([&] { return LogCount(kNoQueue) > 0; }, 3));
-        EXPECT_NEAR(LogTime(kNoQueue) - fadedOut, 2, 0.05);
+        ASSERT_TRUE(Until([&] { return FirstCustomerTime(t0) > 0; }, 3));
+        EXPECT_NEAR(FirstCustomerTime(t0) - fadedOut, 2, 0.05);
         EXPECT_TRUE(countdown.activeSelf());
         Seconds(8);
         EXPECT_EQ(ReactionCount("PhoneCallStart"), 0);

@@ -20,6 +20,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/TextGraphic.h"
 #include "game/core/PlayerController.h"
+#include "game/flow/CustomersController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/TimerController.h"
 #include "game/story/ReactionController.h"
@@ -31,7 +32,8 @@
 // The diner's interface as a designer places it: the interface controller with its fade screen,
 // line, panels and crosshair, the main menu and end screens beside it, the game manager with the
 // menu viewpoint and the counter, the player, the phone controls, reactions, audio, dialogs,
-// language, the endless countdown and the restart helper.
+// language, the customer queue with one guest for every day, the endless countdown and the
+// restart helper.
 inline constexpr const char* kDinerScene = R"({"objects": [
   {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
   {"name": "MenuView", "position": [-4, 1, -2], "rotation": [0, 200, 0]},
@@ -63,6 +65,17 @@ inline constexpr const char* kDinerScene = R"({"objects": [
   {"name": "Dialogs", "components": [{"type": "DialogController", "letterShowSpeed": 0.02}]},
   {"name": "Language", "components": [{"type": "LanguageController"}]},
   {"name": "Restart", "components": [{"type": "EndlessRestartHelper"}]},
+  {"name": "Guest", "active": false, "components": [{"type": "Customer"}]},
+  {"name": "Door", "position": [0, 0, 9]},
+  {"name": "Queue", "components": [{"type": "CustomersController", "startPos": {"ref": "Door"},
+      "allCustomers": [{"ref": "Guest", "component": "Customer"}],
+      "days": [{"customerPrefabs": [{"ref": "Guest", "component": "Customer"}]},
+               {"customerPrefabs": [{"ref": "Guest", "component": "Customer"}]},
+               {"customerPrefabs": [{"ref": "Guest", "component": "Customer"}]},
+               {"customerPrefabs": [{"ref": "Guest", "component": "Customer"}]},
+               {"customerPrefabs": [{"ref": "Guest", "component": "Customer"}]},
+               {"customerPrefabs": [{"ref": "Guest", "component": "Customer"}]},
+               {"customerPrefabs": [{"ref": "Guest", "component": "Customer"}]}]}]},
   {"name": "Hud", "children": [
       {"name": "Countdown", "active": false, "components": [{"type": "CanvasGroup"}, {"type": "Text"}]},
       {"name": "OrderAndTime", "active": false, "children": [
@@ -105,6 +118,7 @@ struct ScreenSample {
     bool menuShown = false;
     bool crosshairShown = false;
     bool hasInterface = false;
+    bool customerPresent = false;
 };
 
 struct TimedReaction {
@@ -215,6 +229,7 @@ protected:
         ScreenSample s;
         s.time = Time::time();
         s.playerBlocked = PlayerController::blockGlobal;
+        s.customerPresent = CustomersController::instance && CustomersController::instance->GetCurrentCustomer();
         if (UIController* ui = UIController::instance) {
             s.hasInterface = true;
             if (CanvasGroup* g = ui->fadeScreen.get()) {
@@ -245,9 +260,10 @@ protected:
         for (const auto& [t, l] : log) n += l == line;
         return n;
     }
-    double LogTime(const std::string& line) const {
-        for (const auto& [t, l] : log)
-            if (l == line) return t;
+    // When the first customer of the run came, or -1.
+    double FirstCustomerTime(double since) const {
+        for (const auto& s : samples)
+            if (s.time > since && s.customerPresent) return s.time;
         return -1;
     }
     int AdsAsked() const { return LogCount(InterstitialAds::notReadyMessage()); }
