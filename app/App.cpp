@@ -27,6 +27,9 @@
 #include "engine/render/Draw2D.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
+#include "game/bot/Bot.h"
+#include "game/bot/InputScript.h"
+#include "game/ui/MainMenu.h"
 
 using Clock = std::chrono::steady_clock;
 
@@ -59,8 +62,18 @@ bool App::Init() {
         Debug::LogError(error);
         return false;
     }
-    if (!o_.mode.empty() || o_.autoplay || !o_.inputScript.empty())
-        Debug::LogWarning("--mode, --day, --autoplay and --input-script are not available in this build yet");
+    if (!o_.mode.empty() && !MainMenu::RequestStart(o_.mode, o_.day, &error)) {
+        Debug::LogError("--mode: " + error);
+        return false;
+    }
+    if (!o_.inputScript.empty()) {
+        if (!InputScript::Get().Load(o_.inputScript, &error)) {
+            Debug::LogError(error);
+            return false;
+        }
+        InputScript::Get().Start(float(o_.fixedDt));
+    }
+    if (o_.autoplay) Bot::Enable();
     return true;
 }
 
