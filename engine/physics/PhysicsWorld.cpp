@@ -1,8 +1,10 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 
+#include <LinearMath/btConvexHullComputer.h>
 #include <algorithm>
 #include <cmath>
 
@@ -78,10 +80,40 @@ btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject*
     return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
 }
 
+// Bodies share an island (and so fall asleep together) only while they touch, not merely because
+// their boxes in the broad phase overlap: items lying a hand apart sleep each on its own.
+class ContactIslands : public btSimulationIslandManager {
+public:
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+        int index = 0;
+        auto& objects = world->getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i) {
+            btCollisionObject* o = objects[i];
+            o->setIslandTag(o->isStaticOrKinematicObject() ? -1 : index++);
+            o->setCompanionId(-1);
+            o->setHitFraction(1);
+        }
+        initUnionFind(index);
+        for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+            btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+            if (m->getNumContacts() == 0) continue;
+            const btCollisionObject* a = m->getBody0();
+            const btCollisionObject* b = m->getBody1();
+            if (a->mergesSimulationIslands() && b->mergesSimulationIslands()) getUnionFind().unite(a->getIslandTag(), b->getIslandTag());
+        }
+    }
+};
+
 // Records, for every body, the velocity it brings into the contact solver: what it hit with.
 class NgDynamicsWorld : public btDiscreteDynamicsWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    NgDynamicsWorld(btDispatcher* d, btBroadphaseInterface* b, btConstraintSolver* s, btCollisionConfiguration* c)
+        : btDiscreteDynamicsWorld(d, b, s, c) {
+        // Same allocation as the base class's, which frees it.
+        m_islandManager->~btSimulationIslandManager();
+        btAlignedFree(m_islandManager);
+        m_islandManager = new (btAlignedAlloc(sizeof(ContactIslands), 16)) ContactIslands();
+    }
     btAlignedObjectArray<btPersistentManifold*>& predictiveManifolds() { return m_predictiveManifolds; }
 
 protected:
@@ -137,8 +169,9 @@ void PhysicsWorld::CreateWorld() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     dispatcher_->setNearCallback(&NearCallback);
-    // Flat-faced shapes get several contact points from their first touch, so that they land flat
-    // instead of rocking; round shapes keep the single point, which is right for them.
+    // Hulls touching boxes or hulls get several contact points from the first touch, so that a
+    // standing cylinder lands flat instead of rocking on its rim; round shapes keep the single point,
+    // which is right for them (extra points off their centre line would make them roll).
     if (!penetration_) {
         penetration_ = std::make_unique<btGjkEpaPenetrationDepthSolver>();
         multipoint_ = std::make_unique<btConvexConvexAlgorithm::CreateFunc>(penetration_.get());
@@ -154,7 +187,12 @@ void PhysicsWorld::CreateWorld() {
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<NgDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
     world_->setGravity(btVector3(0, 0, 0));
-    world_->getSolverInfo().m_numIterations = 8;
+    btContactSolverInfo& solver = world_->getSolverInfo();
+    solver.m_numIterations = 8;
+    // Push-out of overlaps never adds velocity, and friction keeps its directions between steps:
+    // both keep small resting items from creeping and rocking, so that they can fall asleep.
+    solver.m_splitImpulsePenetrationThreshold = 0;
+    solver.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS | SOLVER_ENABLE_FRICTION_DIRECTION_CACHING;
 }
 
 void PhysicsWorld::DestroyWorld() {
@@ -368,10 +406,24 @@ void PhysicsWorld::BuildLeaf(ColliderProxy& cp) {
         }
         if (hull) {
             auto h = std::make_unique<btConvexHullShape>();
-            for (const Vector3& v : *verts) h->addPoint(ToBt(Vector3::Scale(v, scale)), false);
+            // The hull is pulled in by its margin, so that the rounded shape Bullet collides with
+            // keeps the mesh's size while shallow contacts need no penetration solver.
+            std::vector<float> pts;
+            for (const Vector3& v : *verts) {
+                Vector3 w = Vector3::Scale(v, scale);
+                pts.insert(pts.end(), {w.x, w.y, w.z});
+            }
+            btConvexHullComputer conv;
+            btScalar shrink = conv.compute(pts.data(), 3 * int(sizeof(float)), int(verts->size()), 0.01f, 0.25f);
+            if (shrink >= 0 && conv.vertices.size() >= 4) {
+                for (int i = 0; i < conv.vertices.size(); ++i) h->addPoint(conv.vertices[i], false);
+            } else {
+                shrink = 0;
+                for (const Vector3& v : *verts) h->addPoint(ToBt(Vector3::Scale(v, scale)), false);
+            }
             h->recalcLocalAabb();
             h->optimizeConvexHull();
-            h->setMargin(0.002f);
+            h->setMargin(std::max(float(shrink), 0.001f));
             btVector3 mn, mx;
             h->getAabb(btTransform::getIdentity(), mn, mx);
             btVector3 d = mx - mn;
@@ -612,7 +664,7 @@ void PhysicsWorld::RebuildBody(BodyProxy& bp) {
     }
     bp.builtKinematic = kinematic;
     bp.needsRebuild = false;
-    bp.appliedMass = bp.appliedDrag = bp.appliedAngularDrag = bp.appliedSleep = bp.appliedMinExtent = -1;
+    bp.appliedMass = bp.appliedDrag = bp.appliedAngularDrag = bp.appliedSleep = bp.appliedSleepMass = bp.appliedMinExtent = -1;
     bp.appliedConstraints = bp.appliedMode = -1;
     bp.appliedGravity = btVector3(1e30f, 0, 0);
     bp.prevPose = bp.currPose = bodyWorld;
@@ -790,21 +842,30 @@ void PhysicsWorld::ApplyBodyParams(BodyProxy& bp, float dt) {
         if (bp.appliedConstraints >= 0) b->activate(true);
         bp.appliedConstraints = c;
     }
-    if (rb.sleepThreshold != bp.appliedSleep) {
-        float v = std::sqrt(2.0f * std::max(0.0f, rb.sleepThreshold));
-        b->setSleepingThresholds(v, v);
+    if (rb.sleepThreshold != bp.appliedSleep || rb.mass != bp.appliedSleepMass) {
+        // The threshold is kinetic energy per unit mass; Bullet wants a speed and a turning rate,
+        // so the rate is the one that carries that energy about the body's heaviest axis.
+        float e = std::max(0.0f, rb.sleepThreshold);
+        btVector3 inv = b->getInvInertiaDiagLocal();
+        float biggest = 0;
+        for (int i = 0; i < 3; ++i)
+            if (inv[i] > 0) biggest = std::max(biggest, 1.0f / float(inv[i]));
+        float m = std::max(rb.mass, 1e-7f);
+        float turn = biggest > 0 ? std::sqrt(2.0f * e * m / biggest) : std::sqrt(2.0f * e);
+        b->setSleepingThresholds(std::sqrt(2.0f * e), std::clamp(turn, 0.05f, 10.0f));
         bp.appliedSleep = rb.sleepThreshold;
+        bp.appliedSleepMass = rb.mass;
     }
     if (int(rb.collisionDetectionMode) != bp.appliedMode) {
-        // Every body is swept once it moves more than half its size in a step, so that thrown
-        // items do not pass through thin boards; the continuous modes sweep sooner.
+        // Every body is swept once it moves more than its own size in a step, so that thrown items
+        // do not pass through thin boards; the continuous modes sweep sooner.
         btVector3 mn, mx;
         b->getCollisionShape()->getAabb(btTransform::getIdentity(), mn, mx);
         btVector3 d = mx - mn;
         float minExtent = bp.solids.empty() ? 0.0f : float(std::min(d.x(), std::min(d.y(), d.z())));
         bool continuous = rb.collisionDetectionMode != CollisionDetectionMode::Discrete;
         if (minExtent > 0) {
-            b->setCcdMotionThreshold(minExtent * (continuous ? 0.2f : 0.5f));
+            b->setCcdMotionThreshold(minExtent * (continuous ? 0.2f : 1.0f));
             b->setCcdSweptSphereRadius(minExtent * 0.5f);
         } else {
             b->setCcdMotionThreshold(0);

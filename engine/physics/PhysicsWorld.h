@@ -78,7 +78,7 @@ struct BodyProxy {
     btVector3 savedLinear{0, 0, 0}, savedAngular{0, 0, 0};
     bool saved = false, savedDynamic = false, savedAsleep = false;
 
-    float appliedMass = -1, appliedDrag = -1, appliedAngularDrag = -1, appliedSleep = -1, appliedMinExtent = -1;
+    float appliedMass = -1, appliedDrag = -1, appliedAngularDrag = -1, appliedSleep = -1, appliedSleepMass = -1, appliedMinExtent = -1;
     int appliedConstraints = -1, appliedMode = -1;
     bool appliedUseGravity = false;
     btVector3 appliedGravity{0, 0, 0};

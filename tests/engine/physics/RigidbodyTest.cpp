@@ -252,3 +252,16 @@ TEST_F(PhysicsTest, CompoundBodyRestsOnAllItsColliders) {
     EXPECT_NEAR(Mathf::DeltaAngle(root->transform().eulerAngles().z, 0), 0, 0.5f);
     EXPECT_NEAR(rb->worldCenterOfMass().x, 0, 0.01f);
 }
+
+TEST_F(PhysicsTest, BodiesThatDoNotTouchSleepEachOnItsOwn) {
+    Floor();
+    auto* restless = Body(Box("Restless", Vector3(0, 0.05f, 0), Vector3(0.1f, 0.1f, 0.1f)), 0.2f);
+    auto* quiet = Body(Box("Quiet", Vector3(0.15f, 0.05f, 0), Vector3(0.1f, 0.1f, 0.1f)), 0.2f);
+    for (int i = 0; i < 200; ++i) {
+        // Nudged back and forth on the spot, a hand's width from its neighbour.
+        restless->SetVelocity(Vector3(0, 0, i % 20 < 10 ? 0.3f : -0.3f));
+        Steps(1);
+    }
+    EXPECT_FALSE(restless->IsSleeping());
+    EXPECT_TRUE(quiet->IsSleeping());
+}
