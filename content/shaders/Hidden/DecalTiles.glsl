@@ -1,17 +1,17 @@
-// Many small marks of one decal material in one full-screen pass: the renderer sorts the marks
-// into screen tiles, and each pixel tries only the marks of its tile, blending them in order.
-// The material's _BaseColor, _MainTex and _AngleFade apply as in Decal/Retro.
+// Many small marks in one full-screen pass: the renderer sorts the marks into screen tiles, and
+// each pixel tries only the marks of its tile, blending them in order. The marks share the
+// material's _MainTex and _AngleFade; each brings its own colour (its material's _BaseColor,
+// its fade in the alpha), so marks of many colours of one texture draw together.
 #pragma blend premultiplied
 #pragma zwrite off
 #pragma ztest always
 #pragma cull off
 #include "Common.glsl"
 #include "Fullscreen.glsl"
-uniform vec4 _BaseColor = vec4(1.0, 1.0, 1.0, 1.0);
 uniform sampler2D _MainTex;
 uniform sampler2D _CameraDepthTexture;
 uniform float _AngleFade = 0.3;
-uniform samplerBuffer ng_DecalData;    // four texels a mark: the rows of world-to-box, its fade
+uniform samplerBuffer ng_DecalData;    // four texels a mark: the rows of world-to-box, its colour
 uniform usamplerBuffer ng_DecalTiles;  // per tile: its first entry in the list and how many
 uniform usamplerBuffer ng_DecalList;   // tile after tile: a mark's number and its pixels in the tile (x0, y0, x1, y1, 4 bits each)
 uniform int ng_DecalTilesX;
@@ -20,15 +20,17 @@ uniform int ng_DecalTileSize;
 in vec2 v_UV;
 layout(location = 0) out vec4 fragColor;
 void main() {
+    ivec2 pixel = ivec2(gl_FragCoord.xy);
+    ivec2 tile = pixel / ng_DecalTileSize;
+    uvec2 h = texelFetch(ng_DecalTiles, tile.y * ng_DecalTilesX + tile.x).rg;
+    // Whole 2x2 pixel groups leave together (tiles are even), so derivatives below stay sound.
+    if (h.y == 0u) discard;
+    uvec2 local = uvec2(pixel - tile * ng_DecalTileSize);
     vec2 uv = gl_FragCoord.xy * ng_ScreenParams.zw;
     float d = texture(_CameraDepthTexture, uv).r;
     vec4 wpos = vec4(ng_WorldFromDepth(uv, d), 1.0);
     vec3 n = normalize(cross(dFdx(wpos.xyz), dFdy(wpos.xyz)));
-    ivec2 pixel = ivec2(gl_FragCoord.xy);
-    ivec2 tile = pixel / ng_DecalTileSize;
-    uvec2 local = uvec2(pixel - tile * ng_DecalTileSize);
-    uvec2 h = texelFetch(ng_DecalTiles, tile.y * ng_DecalTilesX + tile.x).rg;
-    if (h.y == 0u || d >= 1.0) discard;
+    if (d >= 1.0) discard;
     vec4 acc = vec4(0.0);
     for (uint i = 0u; i < h.y; ++i) {
         uvec2 e = texelFetch(ng_DecalList, int(h.x + i)).rg;
@@ -39,8 +41,8 @@ void main() {
         if (any(greaterThan(abs(p), vec3(0.5)))) continue;
         float facing = abs(dot(n, normalize(r2.xyz)));
         float fade = clamp((facing - _AngleFade * 0.5) / max(_AngleFade, 1e-3), 0.0, 1.0);
-        vec4 c = textureLod(_MainTex, p.xy + 0.5, 0.0) * _BaseColor;
-        float a = clamp(c.a * texelFetch(ng_DecalData, m + 3).x * fade, 0.0, 1.0);
+        vec4 c = textureLod(_MainTex, p.xy + 0.5, 0.0) * texelFetch(ng_DecalData, m + 3);
+        float a = clamp(c.a * fade, 0.0, 1.0);
         acc = vec4(c.rgb * a, a) + acc * (1.0 - a);
     }
     if (acc.a <= 0.0) discard;

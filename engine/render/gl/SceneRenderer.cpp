@@ -34,6 +34,7 @@ const int kOutlineColor = Shader::PropertyToID("_OutlineColor");
 const int kOutlineWidth = Shader::PropertyToID("_OutlineWidth");
 const int kAlphaTexture = Shader::PropertyToID("_AlphaTexture");
 const int kDrawOrder = Shader::PropertyToID("_DrawOrder");
+const int kAngleFade = Shader::PropertyToID("_AngleFade");
 
 Material& DefaultMaterial() {
     static Material m(Shader::Find("Retro/Lit"));
@@ -490,16 +491,64 @@ void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarge
     Vector3 eye = cam.transform().position();
     const Matrix4x4& vp = cameraUniforms_.viewProj;
     const int w = t.width, h = t.height, tilesX = (w + kDecalTile - 1) / kDecalTile, tilesY = (h + kDecalTile - 1) / kDecalTile;
-    for (const DecalGroup* group : drawnGroups_) {
-        const DecalGroup& g = *group;
-        // Marks of the standard decal shader that lie wholly in front of the camera go through the
-        // tiled pass, which costs the same for ten marks or ten thousand; the rest are drawn as
-        // instanced boxes.
-        bool canTile = tiled && g.material->shader() == standard;
-        instanceData_.clear();
+
+    // Marks of the standard decal shader that lie wholly in front of the camera go through the
+    // tiled pass, which costs about the same for ten marks or ten thousand; consecutive materials
+    // (in draw order) that share a texture share a pass, each mark carrying its own colour. The
+    // rest are drawn as instanced boxes.
+    Material* passMaterial = nullptr;
+    auto flushTiled = [&] {
+        if (tileRects_.empty()) return;
+        if (int(tileData_.size() / 4) > dev_.maxBufferTexels) {
+            Debug::LogWarning("Decals: more marks than the tiled pass holds; some are not drawn");
+        } else if (GpuProgram* p = dev_.Use(*tiled)) {
+            // Counting sort of the marks into their tiles; each entry keeps the mark's number and
+            // its rectangle within the tile.
+            tileTable_.assign(size_t(tilesX * tilesY) * 2, 0);
+            auto tiles = [&](const std::array<int, 4>& r, auto&& f) {
+                for (int ty = r[1] / kDecalTile; ty <= (r[3] - 1) / kDecalTile; ++ty)
+                    for (int tx = r[0] / kDecalTile; tx <= (r[2] - 1) / kDecalTile; ++tx) f(tx, ty);
+            };
+            for (auto& r : tileRects_) tiles(r, [&](int tx, int ty) { ++tileTable_[size_t(ty * tilesX + tx) * 2 + 1]; });
+            uint32_t total = 0;
+            for (size_t i = 0; i < tileTable_.size(); i += 2) {
+                tileTable_[i] = total;
+                total += tileTable_[i + 1];
+                tileTable_[i + 1] = 0;
+            }
+            tileList_.resize(size_t(total) * 2);
+            for (uint32_t n = 0; n < tileRects_.size(); ++n) {
+                auto& r = tileRects_[n];
+                tiles(r, [&](int tx, int ty) {
+                    uint32_t* e = &tileTable_[size_t(ty * tilesX + tx) * 2];
+                    auto local = [](int v, int base) { return uint32_t(std::clamp(v - base, 0, kDecalTile)); };
+                    int bx = tx * kDecalTile, by = ty * kDecalTile;
+                    size_t at = size_t(e[0] + e[1]++) * 2;
+                    tileList_[at] = n;
+                    tileList_[at + 1] = local(r[0], bx) | local(r[1], by) << 4 | local(r[2], bx) << 8 | local(r[3], by) << 12;
+                });
+            }
+            dev_.SetDecalTiles(tileData_, tileTable_, tileList_);
+            dev_.SetRenderState(tiled->state());
+            dev_.ApplyMaterial(*p, *tiled, passMaterial);
+            dev_.BindDecalTiles(p->program, tilesX, kDecalTile);
+            dev_.DrawFullscreen();
+            stats.decals += int(tileRects_.size());
+        }
         tileData_.clear();
         tileRects_.clear();
-        for (const DecalProjector* d : g.decals) {
+    };
+
+    for (const DecalGroup* group : drawnGroups_) {
+        Material* mat = group->material;
+        bool canTile = tiled && mat->shader() == standard;
+        if (canTile && passMaterial &&
+            (mat->mainTexture() != passMaterial->mainTexture() || mat->GetFloat(kAngleFade) != passMaterial->GetFloat(kAngleFade)))
+            flushTiled();
+        if (canTile && tileRects_.empty()) passMaterial = mat;
+        Color colour = mat->color();
+        instanceData_.clear();
+        for (const DecalProjector* d : group->decals) {
             const DecalProjector::Placement& p = d->placement();
             const Bounds& b = p.bounds;
             if ((b.center - eye).magnitude() - b.extents.magnitude() > d->drawDistance || !fr.Visible(b)) continue;
@@ -521,13 +570,12 @@ void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarge
                 }
             }
             if (inFront) {
-                if (hi[0] < 0 || hi[1] < 0 || lo[0] > float(w) || lo[1] > float(h)) continue;
-                tileData_.insert(tileData_.end(), rows, rows + 12);
-                tileData_.insert(tileData_.end(), {d->fadeFactor, 0, 0, 0});
                 // Whole pixels the box may touch, a pixel wider each way.
                 int x0 = std::max(0, int(std::floor(lo[0])) - 1), y0 = std::max(0, int(std::floor(lo[1])) - 1);
                 int x1 = std::min(w, int(std::ceil(hi[0])) + 1), y1 = std::min(h, int(std::ceil(hi[1])) + 1);
                 if (x1 <= x0 || y1 <= y0) continue;
+                tileData_.insert(tileData_.end(), rows, rows + 12);
+                tileData_.insert(tileData_.end(), {colour.r, colour.g, colour.b, colour.a * d->fadeFactor});
                 tileRects_.push_back({x0, y0, x1, y1});
                 continue;
             }
@@ -535,60 +583,23 @@ void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarge
             instanceData_.insert(instanceData_.end(), rows, rows + 12);
             instanceData_.insert(instanceData_.end(), {d->fadeFactor, 0, 0, 0});
         }
-        if (!tileRects_.empty() && int(tileData_.size() / 4) <= dev_.maxBufferTexels) {
-            // Counting sort of the marks into their tiles; each entry keeps the mark's number and
-            // its rectangle within the tile.
-            tileTable_.assign(size_t(tilesX * tilesY) * 2, 0);
-            auto tiles = [&](const std::array<int, 4>& r, auto&& f) {
-                for (int ty = r[1] / kDecalTile; ty <= (r[3] - 1) / kDecalTile; ++ty)
-                    for (int tx = r[0] / kDecalTile; tx <= (r[2] - 1) / kDecalTile; ++tx) f(tx, ty);
-            };
-            for (auto& r : tileRects_) tiles(r, [&](int tx, int ty) { ++tileTable_[size_t(ty * tilesX + tx) * 2 + 1]; });
-            uint32_t total = 0;
-            for (size_t i = 0; i < tileTable_.size(); i += 2) {
-                tileTable_[i] = total;
-                total += tileTable_[i + 1];
-                tileTable_[i + 1] = 0;
-            }
-            tileList_.resize(size_t(total) * 2);
-            for (uint32_t n = 0; n < tileRects_.size(); ++n) {
-                auto& r = tileRects_[n];
-                tiles(r, [&](int tx, int ty) {
-                    uint32_t* e = &tileTable_[size_t(ty * tilesX + tx) * 2];
-                    auto local = [](int v, int base) { return uint32_t(std::clamp(v - base, 0, kDecalTile)); };
-                    uint32_t bx = uint32_t(tx * kDecalTile), by = uint32_t(ty * kDecalTile);
-                    uint32_t rect = local(r[0], int(bx)) | local(r[1], int(by)) << 4 | local(r[2], int(bx)) << 8 | local(r[3], int(by)) << 12;
-                    size_t at = size_t(e[0] + e[1]++) * 2;
-                    tileList_[at] = n;
-                    tileList_[at + 1] = rect;
-                });
-            }
-            if (GpuProgram* p = dev_.Use(*tiled)) {
-                dev_.SetDecalTiles(tileData_, tileTable_, tileList_);
-                dev_.SetRenderState(tiled->state());
-                dev_.ApplyMaterial(*p, *tiled, g.material);
-                dev_.BindDecalTiles(p->program, tilesX, kDecalTile);
-                dev_.DrawFullscreen();
-                stats.decals += int(tileRects_.size());
-            }
-        } else if (!tileRects_.empty()) {
-            Debug::LogWarning("Decals: more marks of one material than the tiled pass holds; some are not drawn");
-        }
         GLsizei count = GLsizei(instanceData_.size() / 32);
         if (count == 0) continue;
-        Shader* shader = g.material->shader();
+        flushTiled();
+        Shader* shader = mat->shader();
         GpuProgram* p = dev_.Use(*shader);
         if (!p) continue;
         glBindVertexArray(dev_.cubeVao());
         glBindBuffer(GL_ARRAY_BUFFER, dev_.instanceBuffer());
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData_.size() * sizeof(float)), instanceData_.data(), GL_STREAM_DRAW);
         dev_.SetRenderState(shader->state());
-        dev_.ApplyMaterial(*p, *shader, g.material);
+        dev_.ApplyMaterial(*p, *shader, mat);
         dev_.SetObject(*p, Matrix4x4::identity(), nullptr, false);
         glDrawElementsInstanced(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr, count);
         ++dev_.drawCalls;
         stats.decals += count;
     }
+    flushTiled();
 }
 
 void SceneRenderer::Draw2DBatch(const std::vector<Vertex2D>& verts, GLuint tex, bool alphaTexture) {
