@@ -152,11 +152,14 @@ TEST_F(EndScreensTest, DeathDropsTheItemClosesThePanelsAndPutsThePlayerBackAtThe
     const std::string shaped = ArabicFixer::Fix(kDiedAr, true, true);
     ASSERT_NE(shaped, kDiedAr);
     EXPECT_EQ(LinesSince(t0 - kFrame), TypedAndErased(shaped));
-    double erased = -1;
-    for (const ScreenSample& s : samples)
-        if (s.time > t0 && !s.line.empty()) erased = s.time;
-    // One more letter time after the last character goes, and no erase steps beyond it.
-    EXPECT_NEAR(killerOff - erased, 2 * 0.05, 0.02);
+    double typed = -1, erased = -1;
+    for (const ScreenSample& s : samples) {
+        if (s.time <= t0) continue;
+        if (typed < 0 && !s.line.empty()) typed = s.time;
+        if (typed > 0 && erased < 0 && s.line.empty()) erased = s.time;
+    }
+    // One letter time after the last character goes, and no erase steps beyond it.
+    EXPECT_NEAR(killerOff - erased, 0.05, 0.01);
     EXPECT_NEAR(player->transform().position().x, 2, 1e-3);
     EXPECT_NEAR(player->transform().position().z, 3, 1e-3);
     EXPECT_TRUE(PlayerController::blockGlobal);
