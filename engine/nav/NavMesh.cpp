@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneObject.h"
@@ -97,6 +98,8 @@ bool NavMesh::Bake(std::string* error) {
     std::vector<int> tris;
     for (Collider* c : FindObjectsOfType<Collider>()) {
         if (!c->enabled() || c->isTrigger || c->attachedRigidbody() || dynamic_cast<CharacterController*>(c)) continue;
+        // An agent's own colliders walk with it; baked, they would cut a hole where it stands.
+        if (c->GetComponentInParent<NavMeshAgent>()) continue;
         if (!(s.layerMask & (1 << c->gameObject().layer()))) continue;
         c->AppendWorldTriangles(verts, tris);
     }

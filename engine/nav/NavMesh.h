@@ -21,7 +21,7 @@ struct NavMeshBuildSettings {
 };
 
 // The navigation mesh of the active scene, baked from its static, solid colliders (those without
-// a rigid body, triggers left out). It is baked when an agent first needs it after a scene was
+// a rigid body, triggers, the player's controller and the agents' own colliders left out). It is baked when an agent first needs it after a scene was
 // loaded, or at once by Bake.
 class NavMesh {
 public:

@@ -27,6 +27,8 @@ public:
     Vector3 destination() const { return destination_; }
     Vector3 velocity() const { return velocity_; }
     bool hasPath() const { return !corners_.empty(); }
+    // Paths are found at once, so one is never pending.
+    bool pathPending() const { return false; }
     // Along the path still to walk; 0 once arrived or without a path.
     float remainingDistance() const;
     const std::vector<Vector3>& pathCorners() const { return corners_; }

@@ -120,4 +120,16 @@ TEST_F(NavMeshTest, BodiesTriggersAndUnlistedLayersAreNotBaked) {
     EXPECT_EQ(error, "no static colliders to walk on in the active scene");
 }
 
+TEST_F(NavMeshTest, AnAgentsOwnColliderLeavesNoHoleWhereItStands) {
+    NavMeshAgent* guest = Agent({3, 0, 3});
+    guest->gameObject().AddComponent<BoxCollider>()->size = {0.6f, 1.8f, 0.6f};
+    ASSERT_TRUE(NavMesh::Bake());
+    Vector3 hit;
+    ASSERT_TRUE(NavMesh::SamplePosition({3, 0, 3}, hit, 0.05f));
+    ASSERT_TRUE(guest->SetDestination({3, 0, -3}));
+    EXPECT_FALSE(guest->pathPending());
+    Seconds(4);
+    EXPECT_LT(Vector3::Distance(guest->transform().position(), {3, 0, -3}), 0.05f);
+}
+
 }  // namespace
