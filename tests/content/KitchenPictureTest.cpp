@@ -7,12 +7,14 @@
 #include "engine/input/Window.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/text/FontLibrary.h"
+#include "engine/ui/UISystem.h"
 
 namespace {
 
-// The test kitchen drawn as a player sees it, through the game's own render pipeline. The
+// Shipped scenes drawn as a player sees them, through the game's own render pipeline. The
 // pictures are kept under the test artefacts for a person to look at.
-class KitchenPicture : public ShippedScene {
+class ScenePicture : public ShippedScene {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
@@ -24,13 +26,16 @@ protected:
             s.vsync = false;
             ASSERT_NE(Window::Create(s), nullptr);
         }
+        // World texts (the order board, the switch box) are drawn by the interface before the frame.
+        FontLibrary::EnsureLoaded();
+        UISystem::Register();
         ASSERT_NE(RenderSystem::Init(), nullptr);
-        Load("TestKitchen");
     }
 
     void TearDown() override {
         ShippedScene::TearDown();
         RenderSystem::Shutdown();
+        World::Get().RemoveSystem(&UISystem::Get());
     }
 
     Image Shot(const std::string& name) {
@@ -53,28 +58,39 @@ protected:
             }
         return seen.size();
     }
+
+    // Stands at (x, z), looks at the object at `path` and keeps the picture; the view must show
+    // more than a few flat colours, and the object must be outlined when it is one the player can point at.
+    void View(const std::string& name, float x, float z, float yaw, const std::string& path, bool pointable) {
+        SCOPED_TRACE(name);
+        StandAt(x, z, yaw);
+        SceneObject* target = Find(path);
+        ASSERT_NE(target, nullptr) << path;
+        LookAt(target->transform().position());
+        Frame(2);
+        Image img = Shot(name);
+        EXPECT_GT(RenderSystem::Get()->stats().renderers, 5);
+        EXPECT_GT(Colours(img), 40u) << "the view is nearly one colour";
+        if (pointable) EXPECT_GE(RenderSystem::Get()->stats().outlined, 1) << path << " pointed at is not outlined";
+    }
 };
 
-TEST_F(KitchenPicture, TheCounterWithItsStationsAndTheIngredientsAreDrawnAndPointedItemsOutlined) {
-    LookAt(Find("Kitchen/MainCounter/LookAt")->transform().position());
-    Image counter = Shot("kitchen-start");
-    EXPECT_GT(RenderSystem::Get()->stats().renderers, 5);
-    EXPECT_GT(Colours(counter), 40u) << "the counter view is nearly one colour";
+TEST_F(ScenePicture, TheTestKitchenFromItsCountersAndStations) {
+    Load("TestKitchen");
+    View("kitchen-start", 0, -0.2f, 0, "Kitchen/MainCounter/LookAt", false);
+    View("kitchen-ingredients", -1.45f, 0, -90, "Loose/BurgerBun", true);
+    View("kitchen-tools", 1.45f, 0, 90, "Loose/Plate", true);
+    View("kitchen-stations", 0, 0.5f, 0, "Stations/CraftingStation", false);
+}
 
-    StandAt(-1.45f, 0.0f, -90);
-    LookAt(Find("Loose/BurgerBun")->transform().position());
-    Frame(2);
-    Image bun = Shot("kitchen-ingredients");
-    EXPECT_GE(RenderSystem::Get()->stats().outlined, 1) << "the bun pointed at is not outlined";
-    EXPECT_GT(Colours(bun), 40u);
-
-    StandAt(1.45f, 0.0f, 90);
-    LookAt(Find("Loose/Plate")->transform().position());
-    Shot("kitchen-tools");
-
-    StandAt(0.0f, 0.5f, 0);
-    LookAt(Find("Stations/CraftingStation")->transform().position());
-    Shot("kitchen-stations");
+TEST_F(ScenePicture, TheDinerFromTheKitchenAndTheDiningRoom) {
+    Load("Diner");
+    View("diner-counter", -0.6f, 0.75f, 0, "Kitchen/Counter/ServiceBell", true);
+    View("diner-line", -2.2f, 0.2f, -90, "Kitchen/Stations/Grill", false);
+    View("diner-boxes", -0.2f, -2.0f, 180, "Kitchen/PackageBoxes/BoxPatties", true);
+    View("diner-side", 0.8f, -1.2f, 90, "Kitchen/Whiteboard", false);
+    View("diner-relax", 0.6f, -2.2f, 180, "Kitchen/RelaxBox", false);
+    View("diner-labels", -1.3f, -2.35f, 180, "Kitchen/PackageBoxes/BoxLettuce", true);
 }
 
 }  // namespace
