@@ -1,5 +1,6 @@
 // Queries of the physics world: rays, sweeps and overlaps, and the capsule tests the character
 // controller moves by.
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -297,9 +298,19 @@ std::vector<Collider*> PhysicsWorld::QueryOverlap(btConvexShape& shape, const bt
     std::vector<ColliderProxy*> result;
     auto testLeaf = [&](ColliderProxy* cp) {
         if (!PassesFilter(*cp, mask, q)) return;
+        btTransform at = LeafWorld(*cp);
+        if (cp->shape->isConvex()) {
+            // Only whether they touch is asked: the distance of the cores against the margins,
+            // without working out how deep they go.
+            auto* convex = static_cast<const btConvexShape*>(cp->shape.get());
+            btGjkEpaSolver2::sResults r;
+            bool apart = btGjkEpaSolver2::Distance(&shape, pose, convex, at, at.getOrigin() - pose.getOrigin(), r);
+            if (!apart || r.distance <= shape.getMargin() + convex->getMargin()) result.push_back(cp);
+            return;
+        }
         btCollisionObject leaf;
         leaf.setCollisionShape(cp->shape.get());
-        leaf.setWorldTransform(LeafWorld(*cp));
+        leaf.setWorldTransform(at);
         AnyContact hit;
         world_->contactPairTest(&query, &leaf, hit);
         if (hit.hit) result.push_back(cp);
