@@ -64,9 +64,11 @@ struct Mover {
             pos += move;
             return false;
         }
-        // Stop where it touched, then stand off the surface by a hair along its normal, so that the
-        // next sweep does not start inside it.
-        pos += move * hit.fraction + hit.normal * kGap;
+        // Stop a hair before where it touched, so that the next sweep does not start inside; a
+        // capsule already that close stays exactly where it is.
+        float len = move.magnitude();
+        float travel = std::max(0.0f, hit.fraction * len - kGap);
+        pos += move * (travel / len);
         return true;
     }
 

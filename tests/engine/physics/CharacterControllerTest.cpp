@@ -40,6 +40,7 @@ TEST_F(ControllerTest, StandsOnTheFloorAndWalksExactly) {
     EXPECT_TRUE(cc->isGrounded());
     EXPECT_NEAR(pos().y, 1 + kSkin, 0.005f) << "stands a skin width above the floor";
     EXPECT_TRUE(HasFlag(cc->collisionFlags(), CollisionFlags::Below));
+    EXPECT_FLOAT_EQ(cc->velocity().magnitude(), 0) << "standing still reads as still, not as a jitter";
     Vector3 start = pos();
     for (int i = 0; i < 60; ++i) {
         Frame(Vector3(3, 0, 1), 1.0 / 60);
