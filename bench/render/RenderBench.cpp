@@ -112,9 +112,9 @@ void BM_DinerRetroEffects10kDecals(benchmark::State& state) { Frames(state, true
 
 }  // namespace
 
-BENCHMARK(BM_DinerPlain)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DinerRetroEffects)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DinerRetroEffects10kDecals)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DinerPlain)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_DinerRetroEffects)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_DinerRetroEffects10kDecals)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
