@@ -29,7 +29,7 @@ public:
     void OnSceneChanged() override;
 
 private:
-    Bot() = default;
+    Bot() { kitchen_.SetLegs(&legs_); }
     void Start(bool attract);
 
     BotHands hands_;

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
 #include "game/bot/BotFetchTask.h"
 #include "game/bot/BotHands.h"
 #include "game/bot/BotKitchen.h"
@@ -16,6 +18,8 @@
 #include "game/bot/BotServeTask.h"
 #include "game/core/GrabObject.h"
 #include "game/core/PlayerController.h"
+#include "game/flow/Customer.h"
+#include "game/flow/CustomersController.h"
 #include "game/flow/GameManager.h"
 #include "game/kitchen/Bun.h"
 #include "game/kitchen/CraftingStation.h"
@@ -110,7 +114,20 @@ void BotBrain::ReadOrder() {
     if (practiceMode_) {
         for (size_t i = 0; i < practice_.size(); ++i)
             if (!practice_[i].orderDone) open_.push_back({practice_[i], int(i), nullptr});
+        return;
     }
+    GameManager* gm = GameManager::instance;
+    if (!gm || !gm->isEndlessOrRelaxMode()) return;
+    Customer* c = CustomersController::instance ? CustomersController::instance->GetCurrentCustomer() : nullptr;
+    if (!c)
+        for (Customer* x : FindObjectsOfType<Customer>())
+            if (x->DidOrder() && x->canInteract) c = x;
+    // The order counts once it is up on the whiteboard, as it does for a person.
+    if (!c || !c->DidOrder() || c->followPlayer) return;
+    customer_ = &c->gameObject();
+    customerReady_ = c->canInteract;
+    for (size_t i = 0; i < c->endlessOrder.size(); ++i)
+        if (!c->endlessOrder[i].orderDone) open_.push_back({c->endlessOrder[i], int(i), nullptr});
 }
 
 bool BotBrain::Spoiled(const GrabObject& g) const {
@@ -172,10 +189,11 @@ int BotBrain::MeatDemand(int id) const {
 
 int BotBrain::MeatSupply(BotContext& ctx, int id) const {
     int supply = 0;
+    for (GrabObject* g : ctx.kitchen.cooking())
+        if (g->grabObjectID == id && !Spoiled(*g)) ++supply;
     for (GrabObject* g : ctx.kitchen.loose()) {
-        if (g->grabObjectID != id || Spoiled(*g) || ctx.kitchen.LyingOnStation(*g)) continue;
-        Bun::MeatType t = CookState(*g);
-        if (ctx.kitchen.OnGrill(*g) || t == Bun::MeatType::Done) ++supply;
+        if (g->grabObjectID != id || Spoiled(*g) || ctx.kitchen.LyingOnStation(*g) || ctx.kitchen.OnGrill(*g)) continue;
+        if (CookState(*g) == Bun::MeatType::Done) ++supply;
     }
     return supply;
 }
@@ -193,6 +211,7 @@ bool BotBrain::Fetch(BotContext& ctx, GrabObject* item, Intent intent) {
     intentFor_ = item;
     intentForBox_ = false;
     Push(std::make_unique<BotFetchTask>(item));
+    queue_.back()->reason = why_;
     return true;
 }
 
@@ -203,6 +222,7 @@ bool BotBrain::FetchFresh(BotContext& ctx, int id, Intent intent, const Vector3&
     intentFor_.reset();
     intentForBox_ = true;
     Push(std::make_unique<BotFetchTask>(box));
+    queue_.back()->reason = why_;
     return true;
 }
 
@@ -240,6 +260,7 @@ bool BotBrain::ChooseWork(BotContext& ctx) {
     const Vector3 me = BotNavigator::Feet();
 
     // Finished dishes go out first.
+    why_ = "finished dish";
     for (Open& o : open_) {
         if (!o.dish || !BotRecipe::Satisfies(*o.dish, o.item)) continue;
         if (practiceMode_) return Fetch(ctx, o.dish, Intent(Aim::Keep));
@@ -247,6 +268,7 @@ bool BotBrain::ChooseWork(BotContext& ctx) {
     }
 
     // Meat on the grill that has burned, or soon would, comes off it.
+    why_ = "off the grill";
     for (GrabObject* g : k.loose()) {
         if (!IsMeatId(g->grabObjectID) || !k.OnGrill(*g) || Ignored(g)) continue;
         if (Spoiled(*g)) return Fetch(ctx, g, Intent(Aim::Bin));
@@ -261,6 +283,7 @@ bool BotBrain::ChooseWork(BotContext& ctx) {
     }
 
     // A station holding what nobody ordered, or littered with what it refused, is cleared.
+    why_ = "clearing the station";
     if (!open_.empty()) {
         for (CraftingStation* s : k.stations()) {
             GrabObject* x = s->currentCraftingObj.get();
@@ -281,6 +304,7 @@ bool BotBrain::ChooseWork(BotContext& ctx) {
     }
 
     // Cooked meat goes onto the dish waiting for it.
+    why_ = "meat for the dish";
     for (Open& o : open_) {
         if (!o.dish) continue;
         CraftingStation* s = k.StationHolding(*o.dish);
@@ -295,10 +319,12 @@ bool BotBrain::ChooseWork(BotContext& ctx) {
     }
 
     // The grill is kept busy with what the next dishes need.
+    why_ = "for the grill";
     for (int id : {int(Id::Patty), int(Id::Sausage), int(Id::FriedEgg)})
         if (MeatDemand(id) > MeatSupply(ctx, id) && PutOnGrill(ctx, id)) return true;
 
     // The rest of what a dish on a station lacks.
+    why_ = "for the dish";
     for (Open& o : open_) {
         if (!o.dish) continue;
         CraftingStation* s = k.StationHolding(*o.dish);
@@ -311,7 +337,9 @@ bool BotBrain::ChooseWork(BotContext& ctx) {
                 GrabObject* bottle = k.Nearest(n, me, [&](GrabObject& g) { return g.GetComponent<SauceBottle>() && !Ignored(&g); });
                 Intent sauce = Intent::Saucing(s, bun, n);
                 if (bottle) {
+                    // Back where it stood, unless that was the floor.
                     sauce.back = bottle->transform().position();
+                    if (sauce.back.y < BotKitchen::StationPoint(*s).y - 0.3f) sauce.back = BotKitchen::StationPoint(*s);
                     if (Fetch(ctx, bottle, sauce)) return true;
                 }
                 sauce.back = BotKitchen::StationPoint(*s);
@@ -327,6 +355,7 @@ bool BotBrain::ChooseWork(BotContext& ctx) {
     }
 
     // A free station gets the base of the next dish.
+    why_ = "base of the next dish";
     for (CraftingStation* s : k.stations()) {
         if (s->currentCraftingObj) continue;
         for (Open& o : open_) {
@@ -346,6 +375,7 @@ bool BotBrain::ChooseWork(BotContext& ctx) {
     }
 
     // What is served just as it is found.
+    why_ = "served as it is";
     for (Open& o : open_) {
         BotRecipe r = BotRecipe::For(o.item);
         if (o.dish || r.base >= 0 || !r.makeable) continue;
@@ -461,19 +491,22 @@ void BotBrain::HandleHeld(BotContext& ctx, GrabObject& held) {
             break;
         }
         bool egg = held.GetComponent<Egg>() != nullptr;
-        Push(std::make_unique<BotPlaceTask>(spot, egg ? BotPlaceTask::Mode::Throw : BotPlaceTask::Mode::Drop,
+        std::vector<Vector3> spots;
+        for (Grill* g : k.grills())
+            for (const Vector3& p : k.GrillSpots(*g)) spots.push_back(p);
+        Push(std::make_unique<BotPlaceTask>(spots, egg ? BotPlaceTask::Mode::Throw : BotPlaceTask::Mode::Drop,
                                             best->gameObject().name, 0.03f));
         return;
     }
     case Aim::Sauce: {
         Push(std::make_unique<BotSauceTask>(in.bun.get(), in.sauce));
         // Back to about where the bottle stood.
-        std::vector<Vector3> home = k.ParkSpots(in.back);
+        std::vector<Vector3> home = k.ParkSpots(in.back, BotNavigator::Feet());
         if (!home.empty()) Push(std::make_unique<BotPlaceTask>(home, BotPlaceTask::Mode::Drop, "where the bottle was", 0.02f));
         return;
     }
     case Aim::Return: {
-        std::vector<Vector3> home = k.ParkSpots(in.back);
+        std::vector<Vector3> home = k.ParkSpots(in.back, BotNavigator::Feet());
         if (!home.empty()) {
             Push(std::make_unique<BotPlaceTask>(home, BotPlaceTask::Mode::Drop, "where it was", 0.02f));
             return;
@@ -503,7 +536,7 @@ void BotBrain::HandleHeld(BotContext& ctx, GrabObject& held) {
     Vector3 near = BotNavigator::Feet() + Vector3(0, 0.9f, 0);
     if (!k.stations().empty()) near = BotKitchen::StationPoint(*k.stations().front());
     else if (!k.grills().empty()) near = k.grills().front()->transform().position();
-    std::vector<Vector3> spots = k.ParkSpots(near);
+    std::vector<Vector3> spots = k.ParkSpots(near, BotNavigator::Feet());
     if (!spots.empty()) {
         Push(std::make_unique<BotPlaceTask>(spots, BotPlaceTask::Mode::Drop, "a free counter", 0.02f));
         return;
@@ -544,6 +577,11 @@ void BotBrain::Think(BotContext& ctx, float dt) {
         queue_.pop_front();
     }
 
+    if (trace && !task_->started) {
+        task_->started = true;
+        std::string why = task_->reason.empty() ? "" : " (" + task_->reason + ")";
+        Debug::Log("Bot: [" + std::to_string(int(Time::time())) + " s] " + task_->name() + why);
+    }
     BotTask::Status st = task_->Tick(ctx, dt);
     if (st == BotTask::Status::Running) return;
     if (st == BotTask::Status::Failed) {

@@ -23,6 +23,9 @@ class SceneObject;
 // the next base. Whatever ends up in the hands is then taken where it belongs.
 class BotBrain {
 public:
+    // Logs every task as it starts (for following a run by its log).
+    static inline bool trace = false;
+
     void Think(BotContext& ctx, float dt);
     void Reset();
 
@@ -86,6 +89,7 @@ private:
     std::unordered_map<const void*, float> restingSince_;
     std::unordered_map<const void*, int> heldFailures_;
     float pause_ = 0;
+    std::string why_;
 
     Ref<SceneObject> customer_;
     bool customerReady_ = false;

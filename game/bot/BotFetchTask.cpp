@@ -1,5 +1,7 @@
 #include "game/bot/BotFetchTask.h"
 
+#include <cstdio>
+
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "game/bot/BotHands.h"
@@ -51,7 +53,11 @@ BotTask::Status BotFetchTask::Step(BotContext& ctx, float dt) {
         spots_ = PointingSpots(ctx, obj);
         spot_ = 0;
         plannedAt_ = where;
-        if (spots_.empty()) return Fail("no place to reach " + targetName_ + " from");
+        if (spots_.empty()) {
+            char at[64];
+            std::snprintf(at, sizeof at, " at (%.2f, %.2f, %.2f)", where.x, where.y, where.z);
+            return Fail("no place to reach " + targetName_ + " from" + at);
+        }
         phase_ = Phase::Walk;
         [[fallthrough]];
     case Phase::Walk: {

@@ -8,6 +8,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
+#include "game/bot/BotNavigator.h"
+#include "game/bot/BotTask.h"
 #include "game/core/PlayerController.h"
 #include "game/kitchen/CraftingStation.h"
 #include "game/kitchen/GarbageCan.h"
@@ -33,13 +35,18 @@ void BotKitchen::Refresh() {
     loose_.clear();
     PlayerController* player = PlayerController::instance;
     const GrabObject* hand = player ? player->getGrabObj() : nullptr;
-    for (GrabObject* g : FindObjectsOfType<GrabObject>()) {
-        if (g == hand || !g->enabled() || !g->canInteract || g->isEquiped()) continue;
-        if (!g->getMyRb()) continue;
-        loose_.push_back(g);
-    }
+    std::vector<GrabObject*> all = FindObjectsOfType<GrabObject>();
     grills_ = FindObjectsOfType<Grill>();
     std::erase_if(grills_, [](Grill* g) { return !g->enabled() || !g->canInteract; });
+    cooking_.clear();
+    for (GrabObject* g : all) {
+        if (g == hand || !g->enabled() || g->isEquiped() || !g->getMyRb()) continue;
+        if (g->canInteract) loose_.push_back(g);
+        // Fixed to a dish is not lying on the grill.
+        Transform* parent = g->transform().parent();
+        if (parent && parent->gameObject().GetComponent<GrabObject>()) continue;
+        if (OnGrill(*g)) cooking_.push_back(g);
+    }
     stations_ = FindObjectsOfType<CraftingStation>();
     std::erase_if(stations_, [](CraftingStation* s) { return !s->enabled() || !s->canInteract; });
     bins_.clear();
@@ -106,10 +113,11 @@ Aabb BotKitchen::Bounds(const SceneObject& o, bool triggers) {
     return box;
 }
 
-bool BotKitchen::SurfaceBelow(const Vector3& p, float depth, Vector3& hit) {
+bool BotKitchen::SurfaceBelow(const Vector3& p, float depth, Vector3& hit, Collider** on) {
     for (const RaycastHit& h : Physics::RaycastAll(p, Vector3::down, depth, Physics::AllLayers, QueryTriggerInteraction::Ignore)) {
         if (!Solid(h.collider)) continue;
         hit = h.point;
+        if (on) *on = h.collider;
         return h.normal.y > 0.8f;
     }
     return false;
@@ -146,6 +154,13 @@ bool BotKitchen::LyingOnStation(const GrabObject& g) const {
     return !StationHolding(g) && InStationVolume(g.transform().position());
 }
 
+bool BotKitchen::Droppable(const Vector3& p) const {
+    if (!legs_) return true;
+    Vector3 hold = BotTask::HoldOffset();
+    float reach = std::sqrt(hold.y * hold.y + hold.z * hold.z) - 0.01f;
+    return legs_->CanReachOver(p, reach);
+}
+
 std::vector<Vector3> BotKitchen::GrillSpots(const Grill& grill) const {
     std::vector<Vector3> out;
     Collider* t = TriggerOf(grill.gameObject());
@@ -161,17 +176,20 @@ std::vector<Vector3> BotKitchen::GrillSpots(const Grill& grill) const {
             float z = nz == 1 ? c.z : b.min.z + margin + d * float(k) / float(nz - 1);
             Vector3 surface;
             if (!SurfaceBelow(Vector3(x, b.max.y + 0.3f, z), b.max.y - b.min.y + 0.6f, surface)) continue;
+            if (!Droppable(surface)) continue;
             bool taken = false;
-            for (GrabObject* g : loose_) {
+            for (GrabObject* g : cooking_) {
                 Vector3 q = g->transform().position() - surface;
                 q.y = 0;
                 if (q.magnitude() < kSpotRadius) taken = true;
             }
             if (!taken) out.push_back(surface);
         }
-    // The middle of the plate first: what lands there stays on it.
+    // The near side of the plate first: the hands reach only so far over a counter.
+    PlayerController* player = PlayerController::instance;
+    Vector3 me = player ? player->transform().position() : c;
     std::sort(out.begin(), out.end(), [&](const Vector3& a, const Vector3& b2) {
-        Vector3 da = a - c, db = b2 - c;
+        Vector3 da = a - me, db = b2 - me;
         da.y = db.y = 0;
         return da.magnitude() < db.magnitude();
     });
@@ -194,17 +212,19 @@ Vector3 BotKitchen::BinPoint(const TriggerObject& bin) {
     return Vector3(b.center().x, b.max.y, b.center().z);
 }
 
-std::vector<Vector3> BotKitchen::ParkSpots(const Vector3& near) const {
+std::vector<Vector3> BotKitchen::ParkSpots(const Vector3& near, const Vector3& from) const {
     std::vector<Vector3> out;
-    for (float r = 0; r <= 1.6f; r += 0.15f) {
+    for (float r = 0; r <= 1.5f; r += 0.15f) {
         int n = r == 0 ? 1 : std::max(8, int(2 * Mathf::PI * r / 0.15f));
         for (int i = 0; i < n; ++i) {
             float a = 2 * Mathf::PI * float(i) / float(n);
             Vector3 p = near + Vector3(std::sin(a) * r, 0.5f, std::cos(a) * r);
             Vector3 surface;
-            if (!SurfaceBelow(p, 1.2f, surface)) continue;
-            // Counter tops only: the floor is where the player walks.
-            if (surface.y < near.y - 0.45f || surface.y > near.y + 0.4f) continue;
+            Collider* on = nullptr;
+            if (!SurfaceBelow(p, 1.2f, surface, &on)) continue;
+            // Counter tops only: not the floor where the player walks, nor the top of a box.
+            if (std::fabs(surface.y - near.y) > 0.15f) continue;
+            if (on && on->gameObject().GetComponentInParent<Interactable>()) continue;
             if (InStationVolume(surface + Vector3(0, 0.05f, 0))) continue;
             bool clear = true;
             for (Collider* c : Physics::OverlapSphere(surface + Vector3(0, kSpotRadius + 0.02f, 0), kSpotRadius, Physics::AllLayers,
@@ -220,9 +240,15 @@ std::vector<Vector3> BotKitchen::ParkSpots(const Vector3& near) const {
                 Vector3 s2;
                 if (!SurfaceBelow(surface + off + Vector3(0, 0.1f, 0), 0.2f, s2) || std::fabs(s2.y - surface.y) > 0.01f) clear = false;
             }
-            if (clear) out.push_back(surface);
-            if (out.size() >= kMaxParkSpots) return out;
+            if (clear && Droppable(surface)) out.push_back(surface);
         }
     }
+    auto score = [&](const Vector3& p) {
+        Vector3 a = p - from, b = p - near;
+        a.y = b.y = 0;
+        return a.magnitude() + 0.5f * b.magnitude();
+    };
+    std::sort(out.begin(), out.end(), [&](const Vector3& a, const Vector3& b) { return score(a) < score(b); });
+    if (out.size() > kMaxParkSpots) out.resize(kMaxParkSpots);
     return out;
 }

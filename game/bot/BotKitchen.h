@@ -7,6 +7,7 @@
 #include "engine/scene/Transform.h"
 #include "game/core/GrabObject.h"
 
+class BotNavigator;
 class Collider;
 class CraftingStation;
 class Grill;
@@ -27,9 +28,13 @@ public:
     };
 
     void Refresh();
+    // The legs tell which places the hands can reach over.
+    void SetLegs(BotNavigator* legs) { legs_ = legs; }
 
     // Grab objects in the scene that the player could pick up now (not held, not fixed to a dish).
     const std::vector<GrabObject*>& loose() const { return loose_; }
+    // Grab objects lying on a grill, also those that cannot be picked up until they are done.
+    const std::vector<GrabObject*>& cooking() const { return cooking_; }
     const std::vector<Grill*>& grills() const { return grills_; }
     const std::vector<CraftingStation*>& stations() const { return stations_; }
     const std::vector<TriggerObject*>& bins() const { return bins_; }
@@ -50,24 +55,30 @@ public:
     // Whether a loose `g` lies in an assembly station's volume without being its base.
     bool LyingOnStation(const GrabObject& g) const;
 
-    // Free places on a grill's plate, where nothing lies yet.
+    // Free places on a grill's plate, where nothing lies yet, the nearest to the player first.
     std::vector<Vector3> GrillSpots(const Grill& grill) const;
     // Where a base comes to rest on the station.
     static Vector3 StationPoint(const CraftingStation& s);
-    // Free places on a counter near `near`, for putting things aside.
-    std::vector<Vector3> ParkSpots(const Vector3& near) const;
+    // Free places on a counter near `near`, for putting things aside, the handiest from `from`
+    // first.
+    std::vector<Vector3> ParkSpots(const Vector3& near, const Vector3& from) const;
     // The top of a bin's opening.
     static Vector3 BinPoint(const TriggerObject& bin);
 
     static Aabb Bounds(const SceneObject& o, bool triggers);
     // The first solid surface below `p` within `depth`; false when there is none.
-    static bool SurfaceBelow(const Vector3& p, float depth, Vector3& hit);
+    static bool SurfaceBelow(const Vector3& p, float depth, Vector3& hit, Collider** on = nullptr);
     static Collider* TriggerOf(const SceneObject& o);
 
 private:
     bool InStationVolume(const Vector3& p) const;
+    // Whether something can be let fall onto `p` from the hands.
+    bool Droppable(const Vector3& p) const;
+
+    BotNavigator* legs_ = nullptr;
 
     std::vector<GrabObject*> loose_;
+    std::vector<GrabObject*> cooking_;
     std::vector<Grill*> grills_;
     std::vector<CraftingStation*> stations_;
     std::vector<TriggerObject*> bins_;

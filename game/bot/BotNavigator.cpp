@@ -8,6 +8,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
@@ -36,8 +37,9 @@ CharacterController* Controller() {
 bool Obstacle(const Collider* c, const SceneObject* self) {
     if (!c || c->isTrigger) return false;
     const SceneObject* o = &c->gameObject();
+    // Whoever walks about (customers) is waited for, not planned around.
     for (const SceneObject* p = o; p; p = p->parentObject())
-        if (p == self) return false;
+        if (p == self || p->GetComponent<NavMeshAgent>()) return false;
     Rigidbody* rb = c->attachedRigidbody();
     return !(rb && !rb->isKinematic);
 }
@@ -95,6 +97,21 @@ bool BotNavigator::CanStand(const Vector3& feet) {
                                                      QueryTriggerInteraction::Ignore))
         if (Obstacle(hit.collider, self) && hit.normal.y > 0.7f) return true;
     return false;
+}
+
+bool BotNavigator::CanReachOver(const Vector3& p, float reach) {
+    int64_t key = (int64_t(std::lround(p.x * 50)) << 40) ^ (int64_t(std::lround(p.z * 50)) << 16) ^ int64_t(std::lround(reach * 100));
+    auto it = reachOver_.find(key);
+    if (it != reachOver_.end()) return it->second;
+    const float floorY = haveFloor_ ? floorY_ : Feet().y;
+    bool ok = false;
+    for (float r = reach; r > 0.2f && !ok; r -= 0.05f)
+        for (int i = 0; i < 16 && !ok; ++i) {
+            float a = 2 * Mathf::PI * float(i) / 16;
+            ok = CanStand(Vector3(p.x + std::sin(a) * r, floorY, p.z + std::cos(a) * r));
+        }
+    reachOver_[key] = ok;
+    return ok;
 }
 
 BotNavigator::Cell BotNavigator::CellOf(const Vector3& p) const {
@@ -239,6 +256,7 @@ void BotNavigator::Abandon() {
 void BotNavigator::Reset() {
     Abandon();
     cells_.clear();
+    reachOver_.clear();
     haveFloor_ = false;
 }
 

@@ -26,6 +26,9 @@ public:
 
     // Whether the player's capsule fits with its feet at `feet` on solid floor.
     bool CanStand(const Vector3& feet);
+    // Whether the player can stand within `reach` of `p` on the floor, as it must to let
+    // something fall onto `p`. Remembered for the scene.
+    bool CanReachOver(const Vector3& p, float reach);
     // The length of the way from the player to `goal`, or a negative number without one.
     float PathLength(const Vector3& goal);
 
@@ -51,6 +54,7 @@ private:
 
     static constexpr float kCell = 0.15f;
     std::unordered_map<int64_t, uint8_t> cells_;
+    std::unordered_map<int64_t, bool> reachOver_;
     bool haveFloor_ = false;
     float floorY_ = 0;
     std::vector<Vector3> path_;

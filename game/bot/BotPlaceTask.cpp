@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -78,6 +79,24 @@ bool BotPlaceTask::SolveDrop(float eyeAbove, float drop, const Vector3& hold, fl
     return bestErr < 0.01f && distance > 0.05f;
 }
 
+bool BotPlaceTask::AimThrow(const Vector3& eye, const Vector3& target, const Vector3& hold, float& yaw, float& pitch,
+                            Vector3& from) {
+    Vector3 d = target - eye;
+    yaw = std::atan2(d.x, d.z) * Mathf::Rad2Deg;
+    float best = 1e9f;
+    for (float p = -30; p <= 85; p += 0.25f) {
+        Quaternion r = Quaternion::Euler(p, yaw, 0);
+        Vector3 start = eye + r * hold;
+        Vector3 fwd = r * Vector3::forward;
+        Vector3 to = target - start;
+        float along = Vector3::Dot(to, fwd);
+        if (along <= 0.05f) continue;
+        float off = (to - fwd * along).magnitude();
+        if (off < best) best = off, pitch = p, from = start;
+    }
+    return best < 0.01f;
+}
+
 bool BotPlaceTask::PlanPoses(BotContext& ctx, const Vector3& point) {
     point_ = point;
     poses_.clear();
@@ -119,17 +138,18 @@ bool BotPlaceTask::PlanPoses(BotContext& ctx, const Vector3& point) {
             if (!found.empty()) break;
         }
     } else {
-        for (float r : {0.75f, 1.0f, 1.3f}) {
+        for (float r : {0.7f, 0.9f, 1.1f, 1.4f}) {
             for (int i = 0; i < kAngles; ++i) {
                 float a = 360.0f * float(i) / float(kAngles);
                 Vector3 dir(std::sin(a * Mathf::Deg2Rad), 0, std::cos(a * Mathf::Deg2Rad));
                 Vector3 stand(point_.x - dir.x * r, feet.y, point_.z - dir.z * r);
                 Vector3 eye = stand + Vector3(0, eyeH, 0);
-                if (!Clear(eye, point_ + Vector3(0, 0.03f, 0), carried)) continue;
+                float yaw = 0, pitch = 0;
+                Vector3 from;
+                if (!AimThrow(eye, point_, hold, yaw, pitch, from)) continue;
+                if (!Clear(eye, from, carried) || !Clear(from, point_ + Vector3(0, 0.02f, 0), carried)) continue;
                 if (!ctx.legs.CanStand(stand)) continue;
-                Vector3 d = point_ - eye;
-                float pitch = std::atan2(-d.y, std::sqrt(d.x * d.x + d.z * d.z)) * Mathf::Rad2Deg;
-                found.push_back({{stand, a, pitch}, Vector3::Distance(stand, feet)});
+                found.push_back({{stand, yaw, pitch}, Vector3::Distance(stand, feet)});
             }
         }
     }
@@ -162,7 +182,12 @@ BotTask::Status BotPlaceTask::Step(BotContext& ctx, float dt) {
         {
             bool planned = false;
             for (size_t i = 0; i < points_.size() && i < kMaxPoints && !planned; ++i) planned = PlanPoses(ctx, points_[i]);
-            if (!planned) return Fail("no place to stand over " + what_);
+            if (!planned) {
+                char at[96];
+                Vector3 f = points_.empty() ? Vector3::zero : points_.front();
+                std::snprintf(at, sizeof at, " (%zu places, the first at (%.2f, %.2f, %.2f))", points_.size(), f.x, f.y, f.z);
+                return Fail("no place to stand over " + what_ + at);
+            }
         }
         phase_ = Phase::Walk;
         [[fallthrough]];
@@ -188,8 +213,10 @@ BotTask::Status BotPlaceTask::Step(BotContext& ctx, float dt) {
         const Pose& pose = poses_[pose_];
         // Face the point from where the body really stopped.
         Vector3 d = point_ - BotNavigator::Eye();
-        float yaw = std::atan2(d.x, d.z) * Mathf::Rad2Deg;
-        float left = TurnTo(ctx, yaw, pose.pitch, 8);
+        float yaw = std::atan2(d.x, d.z) * Mathf::Rad2Deg, pitch = pose.pitch;
+        Vector3 from;
+        if (mode_ == Mode::Throw) AimThrow(BotNavigator::Eye(), point_, HoldOffset(), yaw, pitch, from);
+        float left = TurnTo(ctx, yaw, pitch, 8);
         bool still = left < 0.4f && HeldSettled();
         settled_ = still ? settled_ + 1 : 0;
         if (settled_ >= kSettleFrames || ++waited_ > kMaxSettleWait) phase_ = Phase::Release;

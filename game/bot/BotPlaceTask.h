@@ -36,6 +36,8 @@ private:
     bool Landed() const;
     // The pitch at which the hold point, seen from an eye `eyeAbove` over the point, hangs
     // `drop` above it, and how far from the point the feet then stand.
+    // The view that sends a throw from the hold point straight through `target`.
+    static bool AimThrow(const Vector3& eye, const Vector3& target, const Vector3& hold, float& yaw, float& pitch, Vector3& from);
     static bool SolveDrop(float eyeAbove, float drop, const Vector3& hold, float& pitch, float& distance);
 
     std::vector<Vector3> points_;

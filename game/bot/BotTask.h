@@ -28,6 +28,11 @@ public:
     virtual std::string name() const = 0;
     // Why the task gave up, for the log.
     const std::string& failure() const { return failure_; }
+    bool started = false;
+    // The player's hold point in the camera's space.
+    static Vector3 HoldOffset();
+    // What the task is for, for the log.
+    std::string reason;
 
 protected:
     virtual Status Step(BotContext& ctx, float dt) = 0;
@@ -50,8 +55,6 @@ protected:
     static std::vector<Vector3> PointingSpots(BotContext& ctx, const SceneObject& target);
     // The middle of the solid colliders of `o`.
     static Vector3 Middle(const SceneObject& o);
-    // The player's hold point in the camera's space.
-    static Vector3 HoldOffset();
     // Whether the held object hangs at rest at the hold point.
     static bool HeldSettled();
 

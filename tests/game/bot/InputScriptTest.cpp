@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 
 #include "engine/core/Time.h"
@@ -84,6 +85,7 @@ TEST_F(InputScriptTest, AReplayedScriptWalksThePlayerAndPicksUpWhatItLooksAt) {
     // sensitivity of 1.4 tilt the view 40 degrees onto the cup lying 0.8 further on.
     GrabObject* cup = Item("Cup", 4, {0.1f, 0.1f, 0.1f}, {0, kTop + 0.05f, 1.3f});
     Frame(20);
+    std::filesystem::create_directories(NG_TEST_ARTIFACTS);
     const std::string path = std::string(NG_TEST_ARTIFACTS) + "/pickup-script.txt";
     {
         std::ofstream out(path);

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/data/SceneManager.h"
+#include "engine/data/TemplateLibrary.h"
+#include "engine/input/Cursor.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputDevices.h"
+#include "engine/input/InputDriver.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "game/bot/Bot.h"
+#include "game/core/GrabObject.h"
+#include "game/core/PlayerController.h"
+#include "game/flow/Customer.h"
+#include "game/flow/CustomersController.h"
+#include "game/flow/GameManager.h"
+#include "game/kitchen/PackageBox.h"
+#include "game/kitchen/SauceBottle.h"
+#include "game/story/ReactionController.h"
+
+namespace {
+
+Addon Add(int id, float odds) {
+    Addon a;
+    a.addonID = id;
+    a.odds = odds;
+    return a;
+}
+
+AvailableOrders Entry(const char* name, int id, std::vector<Addon> addons, float time) {
+    AvailableOrders e;
+    e.nameOrder = name;
+    e.mainOrderID = id;
+    e.availableAddons = std::move(addons);
+    e.prepareTime = time;
+    return e;
+}
+
+// The shipped test kitchen turned into a small diner: boxes of every ingredient on the counters,
+// a bin, and guests who come in by the front wall, order from the Endless catalog and wait to
+// be served. The bot plays it through the player's inputs.
+class EndlessPlayTest : public ::testing::Test {
+protected:
+    GameManager* gm = nullptr;
+    CustomersController* queue = nullptr;
+    int good = 0, bad = 0;
+    std::vector<std::string> log;
+    int listener = 0;
+
+    void SetUp() override {
+        Bot::Disable();
+        Bot::Get().brain().SetPractice({});
+        World::Get().Reset();
+        Random::InitState(1);
+        InputDevices::Reset();
+        Input::ResetAxes();
+        InputDriver::Get().Init(false);
+        World::Get().AddSystem(&InputDriver::Get());
+        PlayerPrefs::DeleteAll();
+        listener = Debug::AddListener([this](const std::string& m, LogType) { log.push_back(m); });
+        std::string error;
+        ASSERT_TRUE(SceneManager::LoadSceneNow("TestKitchen", &error)) << error;
+        World::Get().Step(1.0 / 60);
+        gm = GameManager::instance;
+        ASSERT_NE(gm, nullptr);
+        ASSERT_NE(ReactionController::instance, nullptr);
+        ReactionController::instance->reactionEvent.AddListener([this](const std::string& id) {
+            if (id == "positiveFeedback") ++good;
+            if (id == "PlayXBadParticle") ++bad;
+        });
+
+        // The loose food goes; the bottles stay where they are.
+        for (GrabObject* g : FindObjectsOfType<GrabObject>())
+            if (!g->GetComponent<SauceBottle>()) Destroy(&g->gameObject());
+        // Boxes by the index of what they hand out in the game manager's list.
+        const std::pair<int, Vector3> boxes[] = {
+            {0, {-2.15f, 0.9f, 0.55f}},  {3, {-2.15f, 0.9f, 0.2f}},   {1, {-2.15f, 0.9f, -0.15f}},
+            {2, {-2.15f, 0.9f, -0.5f}},  {4, {-2.15f, 0.9f, -0.85f}}, {10, {-2.15f, 0.9f, -1.2f}},
+            {5, {-2.05f, 0.9f, 1.25f}},  {6, {-0.55f, 0.9f, 1.25f}},  {7, {0.52f, 0.9f, 1.25f}},
+            {8, {1.75f, 0.9f, 1.25f}},   {9, {2.15f, 0.9f, -1.2f}},
+        };
+        for (auto& [index, at] : boxes) {
+            SceneObject* t = TemplateLibrary::Get("PackageBox", &error);
+            ASSERT_NE(t, nullptr) << error;
+            SceneObject* box = Instantiate(t, at, Quaternion::Euler(0, 90, 0));
+            box->GetComponent<PackageBox>()->packageID = index;
+        }
+        SceneObject* bin = TemplateLibrary::Get("Bin", &error);
+        ASSERT_NE(bin, nullptr) << error;
+        Instantiate(bin, Vector3(2.1f, 0, -2.1f), Quaternion::identity());
+
+        gm->availableOrders = {
+            Entry("Burger", 0, {Add(14, 50), Add(13, 50), Add(23, 50), Add(25, 50), Add(10, 50), Add(9, 50)}, 40),
+            Entry("Hotdog", 1, {Add(14, 50), Add(10, 50), Add(9, 50)}, 30),
+            Entry("Salad", 20, {Add(14, 100), Add(25, 50), Add(23, 50)}, 30),
+            Entry("EggsAndSausages", 38, {}, 45),
+        };
+        gm->gameMode = GameModes::Endless;
+
+        SceneObject* templates = World::Get().CreateObject("Guests");
+        templates->SetActive(false);
+        SceneObject* guest = World::Get().CreateObject("Guest", &templates->transform());
+        auto* body = guest->AddComponent<BoxCollider>();
+        body->size = {0.5f, 1.7f, 0.35f};
+        body->center = {0, 0.85f, 0};
+        body->isTrigger = true;
+        guest->AddComponent<NavMeshAgent>()->speed = 2.5f;
+        guest->AddComponent<Customer>();
+
+        SceneObject* q = World::Get().CreateObject("Queue");
+        queue = q->AddComponent<CustomersController>();
+        auto point = [&](const char* name, Vector3 at) {
+            SceneObject* p = World::Get().CreateObject(name, &q->transform());
+            p->transform().SetPosition(at);
+            return &p->transform();
+        };
+        queue->startPos = point("Door", {-1.3f, 0, -2.2f});
+        queue->kioskPos = point("Counter", {0, 0, -2.1f});
+        queue->endPos = point("Out", {1.3f, 0, -2.2f});
+        queue->allCustomers = {guest->GetComponent<Customer>()};
+
+        PlayerController::blockGlobal = false;
+        ASSERT_NE(PlayerController::instance, nullptr);
+        PlayerController::instance->LockCursor(false);
+    }
+    void TearDown() override {
+        BotBrain::trace = false;
+        Bot::Disable();
+        Debug::RemoveListener(listener);
+        World::Get().RemoveSystem(&InputDriver::Get());
+        World::Get().Reset();
+        InputDevices::Reset();
+        PlayerController::blockGlobal = true;
+        Cursor::SetLockState(CursorLockMode::None);
+    }
+
+    std::string Story() const {
+        std::string s;
+        for (const std::string& l : log)
+            if (l.rfind("Bot:", 0) == 0) s += l + "\n";
+        return s;
+    }
+};
+
+TEST_F(EndlessPlayTest, TheBotServesFiveGuestsInTenMinutesWithoutAWrongItem) {
+    queue->SpawnCustomer();
+    BotBrain::trace = true;
+    Bot::Enable();
+    const double end = Time::time() + 600;
+    while (Time::time() < end) World::Get().Step(1.0 / 60);
+    std::printf("guests served %d, items right %d, wrong %d, dishes thrown %d\n", gm->ordersCompleted, good, bad,
+                Bot::Get().brain().dishesServed());
+    EXPECT_GE(gm->ordersCompleted, 5) << Story();
+    EXPECT_EQ(bad, 0) << Story();
+    EXPECT_EQ(good, Bot::Get().brain().dishesServed());
+}
+
+}  // namespace
