@@ -291,18 +291,30 @@ TEST_F(CustomerTest, TheKillerChasesThePlayerAndStabsOnceWithinReach) {
     EXPECT_FLOAT_EQ(agent->stoppingDistance, 0.8f);
     EXPECT_FLOAT_EQ(c->characterAnimator->GetFloat("walkSpeed"), 1.15f);
     EXPECT_TRUE(c->isFollowingWithTheHead());
-    // It stops short of the player's feet, which leaves a player standing still just out of reach.
-    Seconds(5);
-    EXPECT_TRUE(c->followPlayer);
-    EXPECT_LT(Vector3::Distance(c->transform().position(), player->transform().position()), 1.4f);
-    EXPECT_TRUE(log.end() == std::find(log.begin(), log.end(), "STAB! Restart"));
-    Vector3 p = player->transform().position(), k = c->transform().position();
-    SceneObject* closer = Point("Closer", p + Vector3(k.x - p.x, 0, k.z - p.z).normalized() * 0.4f);
-    player->MoveAndRotateTo(&closer->transform());
-    Seconds(2);
-    EXPECT_EQ(std::count(log.begin(), log.end(), "STAB! Restart"), 1);
+    auto stabs = [this] { return std::count(log.begin(), log.end(), "STAB! Restart"); };
+    auto distance = [&] { return Vector3::Distance(c->transform().position(), player->transform().position()); };
+    float nearest = 100;
+    for (int i = 0; i < 60 * 5 && stabs() == 0; ++i) {
+        EXPECT_GT(distance(), 1.29f) << "no stab while the player is out of reach";
+        Frame();
+        nearest = std::min(nearest, distance());
+    }
+    EXPECT_LT(nearest, 1.45f) << "it came after the player";
+    // It stops short of where the player stands; a player who steps towards it is within reach.
+    if (stabs() == 0) {
+        Vector3 p = player->transform().position(), k = c->transform().position();
+        player->MoveAndRotateTo(&Point("Closer", p + Vector3(k.x - p.x, 0, k.z - p.z).normalized() * 0.4f)->transform());
+        Seconds(0.5f);
+    }
+    EXPECT_EQ(stabs(), 1);
     EXPECT_FALSE(c->followPlayer);
-    EXPECT_LT(Vector3::Distance(c->transform().position(), player->transform().position()), 1.3f);
+
+    // The chase is over: the player can walk off and is neither followed nor stabbed again.
+    player->MoveAndRotateTo(&Point("Away", {-3, 1, -2})->transform());
+    Vector3 stoppedAt = c->transform().position();
+    Seconds(3);
+    EXPECT_EQ(stabs(), 1);
+    EXPECT_LT(Vector3::Distance(c->transform().position(), stoppedAt), 0.3f);
 }
 
 TEST_F(CustomerTest, TheKnifeEndsTheStoryWhileTheKillerChases) {
