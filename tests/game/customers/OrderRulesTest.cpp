@@ -71,6 +71,22 @@ TEST_F(OrderRulesTest, ADeliveryMatchesTheFirstOpenItemItSatisfiesAndIsAlwaysCon
     }
 }
 
+TEST_F(OrderRulesTest, OfTwoBurgersTheOneWhoseAdditionsMatchIsCrossedOut) {
+    gm->gameMode = GameModes::Endless;
+    Customer* judge = Judge();
+    judge->endlessOrder = {Ordered(kBurger, {kX}), Ordered(kBurger, {kY, kKetchup})};
+    board->UpdateWhiteBoard(judge->endlessOrder, false);
+    EXPECT_FALSE(judge->orderCompleted(Dish(kBurger, {kKetchup, kY})));
+    EXPECT_FALSE(Marked(0));
+    EXPECT_TRUE(Marked(1));
+    EXPECT_FALSE(judge->endlessOrder[0].orderDone);
+    EXPECT_TRUE(judge->endlessOrder[1].orderDone);
+    EXPECT_FALSE(judge->orderCompleted(Dish(kBurger, {kKetchup, kY}))) << "the second burger is served already";
+    EXPECT_EQ(SentCount("PlayXBadParticle"), 1);
+    EXPECT_TRUE(judge->orderCompleted(Dish(kBurger, {kX})));
+    EXPECT_EQ(SentCount("positiveFeedback"), 2);
+}
+
 TEST_F(OrderRulesTest, EndlessOrdersHaveOneToFourItemsWithTheirAdditionsDrawnByOdds) {
     gm->gameMode = GameModes::Endless;
     gm->availableOrders = {Entry(kBurger, 20, true, {{kX, 100, false}, {kKetchup, 50, false}, {kMustard, -5, false}, {kY, 150, false}})};
