@@ -22,9 +22,14 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "game/core/GrabObject.h"
 #include "game/core/PlayerController.h"
 #include "game/core/TriggerObject.h"
+#include "game/flow/Customer.h"
+#include "game/flow/CustomersController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/WhiteBoard.h"
 #include "game/kitchen/Bowl.h"
@@ -187,6 +192,39 @@ TEST_P(SceneContent, StationsAndBinsFeelItemsThroughTheirOwnTriggers) {
         ASSERT_EQ(m->objectPositions.size(), 3u);
         for (auto& p : m->objectPositions) EXPECT_TRUE(p.objectPos);
     }
+}
+
+TEST_P(SceneContent, TheQueueSendsAtLeastSixCustomersThatLookDifferentAndWalkTurnAndPay) {
+    auto queues = Every<CustomersController>();
+    if (queues.empty()) GTEST_SKIP() << GetParam() << " has no customers";
+    CustomersController* q = queues[0];
+    EXPECT_TRUE(q->startPos && q->kioskPos && q->endPos);
+    EXPECT_GE(q->allCustomers.size(), 6u);
+    std::set<std::vector<uint32_t>> looks;
+    for (auto& ref : q->allCustomers) {
+        ASSERT_TRUE(ref);
+        Customer* c = ref.get();
+        SCOPED_TRACE(c->gameObject().name);
+        EXPECT_NE(c->GetComponent<NavMeshAgent>(), nullptr);
+        EXPECT_NE(c->GetComponent<Collider>(), nullptr) << "thrown food would pass through";
+        EXPECT_TRUE(c->headRotate);
+        Animator* anim = c->characterAnimator.get();
+        ASSERT_NE(anim, nullptr);
+        ASSERT_NE(anim->controller, nullptr);
+        const AnimatorParameter* walk = anim->controller->FindParameter("walk");
+        const AnimatorParameter* speed = anim->controller->FindParameter("walkSpeed");
+        ASSERT_TRUE(walk && speed);
+        EXPECT_EQ(walk->type, AnimatorParameterType::Bool);
+        EXPECT_EQ(speed->type, AnimatorParameterType::Float);
+        EXPECT_NE(anim->controller->FindState("Give"), nullptr) << "paying plays Give";
+        // A customer's look: the colours of all its parts, in order.
+        std::vector<uint32_t> look;
+        for (MeshRenderer* r : c->gameObject().GetComponentsInChildren<MeshRenderer>(true))
+            if (r->mesh)
+                for (const Color& col : r->mesh->colors) look.push_back(uint32_t(col.r * 255) << 16 | uint32_t(col.g * 255) << 8 | uint32_t(col.b * 255));
+        looks.insert(look);
+    }
+    EXPECT_EQ(looks.size(), q->allCustomers.size()) << "two customers look the same";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, SceneContent, ::testing::Values("TestKitchen", "Diner"));

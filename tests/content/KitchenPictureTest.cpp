@@ -5,10 +5,14 @@
 #include "ShippedScene.h"
 #include "engine/core/Image.h"
 #include "engine/input/Window.h"
+#include "engine/loc/Localization.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/ui/UISystem.h"
+#include "game/flow/Customer.h"
+#include "game/flow/CustomersController.h"
+#include "game/flow/GameManager.h"
 
 namespace {
 
@@ -28,6 +32,7 @@ protected:
         }
         // World texts (the order board, the switch box) are drawn by the interface before the frame.
         FontLibrary::EnsureLoaded();
+        Localization::Initialize();
         UISystem::Register();
         ASSERT_NE(RenderSystem::Init(), nullptr);
     }
@@ -36,6 +41,7 @@ protected:
         ShippedScene::TearDown();
         RenderSystem::Shutdown();
         World::Get().RemoveSystem(&UISystem::Get());
+        Localization::Reset();
     }
 
     Image Shot(const std::string& name) {
@@ -86,13 +92,27 @@ TEST_F(ScenePicture, TheTestKitchenFromItsCountersAndStations) {
 TEST_F(ScenePicture, TheDinerFromTheKitchenAndTheDiningRoom) {
     Load("Diner");
     View("diner-counter", -0.6f, 0.75f, 0, "Kitchen/Counter/ServiceBell", true);
-    View("diner-line", -2.2f, 0.2f, -90, "Kitchen/Stations/Grill", false);
+    View("diner-line", -2.5f, 0.2f, -90, "Kitchen/Stations/Grill", false);
     View("diner-boxes", -0.2f, -2.0f, 180, "Kitchen/PackageBoxes/BoxPatties", true);
     View("diner-side", 0.8f, -1.2f, 90, "Kitchen/Whiteboard", false);
     View("diner-relax", 0.6f, -2.2f, 180, "Kitchen/RelaxBox", false);
     View("diner-room", 1.2f, 4.6f, 200, "Kitchen/Counter/ServiceBell", false);
     View("diner-window", 1.5f, 6.2f, 0, "Outside/StreetLamp", false);
     View("diner-labels", -1.3f, -2.35f, 180, "Kitchen/PackageBoxes/BoxLettuce", true);
+}
+
+TEST_F(ScenePicture, AnEndlessCustomerAtTheCounterWithTheOrderOnTheBoard) {
+    Load("Diner");
+    GameManager::instance->gameMode = GameModes::Endless;
+    ASSERT_NE(CustomersController::instance, nullptr);
+    CustomersController::instance->SpawnCustomer();
+    Customer* customer = CustomersController::instance->GetCurrentCustomer();
+    ASSERT_NE(customer, nullptr);
+    for (int i = 0; i < 60 * 40 && !customer->DidOrder(); ++i) Frame();
+    ASSERT_TRUE(customer->DidOrder());
+    customer->gameObject().name = "Guest";
+    View("diner-customer", -0.6f, 0.9f, 0, "Guest/Model/Hips/Torso/Head", false);
+    View("diner-board", 0.9f, 0.55f, 90, "Kitchen/Whiteboard", false);
 }
 
 }  // namespace

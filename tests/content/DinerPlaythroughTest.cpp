@@ -1,0 +1,193 @@
+#include <algorithm>
+#include <vector>
+
+#include "ShippedScene.h"
+#include "engine/ui/TextGraphic.h"
+#include "game/kitchen/Bowl.h"
+#include "game/flow/Customer.h"
+#include "game/flow/CustomersController.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/WhiteBoard.h"
+#include "game/kitchen/Bun.h"
+#include "game/kitchen/Grill.h"
+#include "game/kitchen/Meat.h"
+
+namespace {
+
+// A cook working the diner's kitchen by hand: everything comes out of the package boxes, is
+// cooked on the line and put together on the assembly board, as a player does it.
+class DinerPlaythrough : public ShippedScene {
+protected:
+    Grill* grill = nullptr;
+    Vector3 grillTop, boardTop;
+
+    void SetUp() override {
+        Load("Diner");
+        grill = Find("Kitchen/Stations/Grill")->GetComponent<Grill>();
+        ASSERT_NE(grill, nullptr);
+        grillTop = grill->transform().position() + Vector3(0, 0.12f, 0);
+        boardTop = Find("Kitchen/Stations/CraftingStation")->transform().position() + Vector3(0, 0.12f, 0);
+    }
+
+    // Walks up to a package box (the ingredient boxes stand on the back counter, the sauce and
+    // pen boxes on the side counter), presses it and checks the item arrived in the hands.
+    GrabObject* FromBox(const std::string& box) {
+        SceneObject* b = Find("Kitchen/PackageBoxes/" + box);
+        EXPECT_NE(b, nullptr) << box;
+        if (!b) return nullptr;
+        Vector3 p = b->transform().position();
+        if (p.z < -2.5f) StandAt(p.x, -2.25f, 180);
+        else StandAt(p.x - 0.75f, p.z, 90);
+        LookAt(p + Vector3(0, 0.1f, 0));
+        Click(kLeft);
+        GrabObject* held = player->getGrabObj();
+        EXPECT_NE(held, nullptr) << box << " handed out nothing";
+        return held;
+    }
+    void AtGrill() { StandAt(-2.5f, grill->transform().position().z, -90); }
+    void AtBoard() { StandAt(-2.5f, boardTop.z, -90); }
+};
+
+TEST_F(DinerPlaythrough, ABurgerWithLettuceAndKetchupIsMadeFromWhatTheBoxesHandOut) {
+    auto* patty = dynamic_cast<Burger*>(FromBox("BoxPatties"));
+    ASSERT_NE(patty, nullptr) << "the patty box hands out no patty";
+    AtGrill();
+    DropOver(grillTop);
+    ASSERT_GT(patty->cookValue, 0) << "the patty did not land on the grill";
+    Seconds(100 / grill->grillSpeed);
+    EXPECT_EQ(patty->meatType, Bun::MeatType::Done);
+
+    auto* bun = dynamic_cast<Bun*>(FromBox("BoxBurgerBuns"));
+    ASSERT_NE(bun, nullptr);
+    EXPECT_EQ(bun->grabObjectID, 0);
+    AtBoard();
+    DropOver(boardTop);
+    ASSERT_EQ(bun->transform().parent()->gameObject().name, "BunPos") << "the bun did not go onto the board";
+
+    AtGrill();
+    ASSERT_NO_FATAL_FAILURE(Take(patty));
+    AtBoard();
+    DropOver(boardTop);
+    EXPECT_EQ(bun->interactableName, "Burger");
+
+    GrabObject* lettuce = FromBox("BoxLettuce");
+    ASSERT_NE(lettuce, nullptr);
+    AtBoard();
+    DropOver(boardTop);
+    EXPECT_EQ(lettuce->transform().parent(), &bun->transform());
+
+    GrabObject* ketchup = FromBox("BoxKetchup");
+    ASSERT_NE(ketchup, nullptr);
+    EXPECT_EQ(ketchup->grabObjectID, 10);
+    AtBoard();
+    LookAt(bun->transform().position());
+    InputDevices::InjectKey(KeyCode::E, true);
+    Seconds(1.2f);
+    InputDevices::InjectKey(KeyCode::E, false);
+    Frame(2);
+    std::vector<int> got = bun->additions;
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<int>{10, 14}));
+    EXPECT_EQ(bun->meatType, Bun::MeatType::Done);
+}
+
+TEST_F(DinerPlaythrough, AnEggFromItsBoxBreaksOnTheGrillAndFries) {
+    GrabObject* egg = FromBox("BoxEggs");
+    ASSERT_NE(egg, nullptr);
+    AtGrill();
+    DropOver(grillTop);
+    auto eggs = World::Get().FindObjectsOfType<FriedEgg>();
+    ASSERT_EQ(eggs.size(), 1u) << "the egg did not break into a fried egg";
+    FriedEgg* fried = eggs[0];
+    Seconds(100 / grill->grillSpeed + 0.5f);
+    EXPECT_EQ(fried->meatType, Bun::MeatType::Done) << "the fried egg fell off the grill";
+    EXPECT_TRUE(fried->canInteract);
+    EXPECT_EQ(fried->interactableName, "Fried Egg");
+}
+
+TEST_F(DinerPlaythrough, WhatIsDroppedInTheBinIsGone) {
+    Ref<GrabObject> plate = FromBox("BoxPlates");
+    ASSERT_TRUE(plate);
+    SceneObject* bin = Find("Kitchen/Bin");
+    Vector3 p = bin->transform().position();
+    StandAt(p.x + 0.7f, p.z, -90);
+    DropOver(p + Vector3(0, 0.7f, 0));
+    EXPECT_FALSE(plate) << "the plate is still there";
+}
+
+TEST_F(DinerPlaythrough, TheRelaxSwitchesTurnHazardsOffAndCycleThePauseBetweenCustomers) {
+    GameManager* gm = GameManager::instance;
+    ASSERT_NE(gm, nullptr);
+    StandAt(0.9f, -2.4f, 180);
+    auto press = [&](int i) {
+        LookAt(Find("Kitchen/RelaxBox/Switch" + std::to_string(i))->transform().position());
+        Click(kLeft);
+        Frame(3);
+    };
+    press(0);
+    EXPECT_FALSE(gm->canBurnStuff);
+    EXPECT_TRUE(Find("Kitchen/RelaxBox/Red0")->activeSelf());
+    EXPECT_FALSE(Find("Kitchen/RelaxBox/Green0")->activeSelf());
+    press(1);
+    EXPECT_FALSE(gm->canRotStuff);
+    press(2);
+    EXPECT_FALSE(gm->canBreakStuff);
+    press(3);
+    EXPECT_FLOAT_EQ(gm->relaxModeInterval, 3);
+    EXPECT_EQ(Find("Kitchen/RelaxBox/Interval")->GetComponent<TextGraphic>()->text, "3");
+    press(0);
+    EXPECT_TRUE(gm->canBurnStuff);
+}
+
+// An Endless customer comes in through the front door, walks the dining room to the counter,
+// turns to the kitchen and writes the order on the board; a salad made and thrown over the
+// counter serves it and the customer leaves.
+TEST_F(DinerPlaythrough, AnEndlessCustomerWalksToTheCounterOrdersIsServedASaladAndLeaves) {
+    GameManager* gm = GameManager::instance;
+    CustomersController* queue = CustomersController::instance;
+    ASSERT_NE(queue, nullptr);
+    gm->gameMode = GameModes::Endless;
+    queue->SpawnCustomer();
+    Ref<Customer> customer = queue->GetCurrentCustomer();
+    ASSERT_TRUE(customer);
+    for (int i = 0; i < 60 * 40 && !customer->DidOrder(); ++i) Frame();
+    ASSERT_TRUE(customer->DidOrder()) << "the customer never reached the counter, stopped at "
+                                      << customer->transform().position().x << ", " << customer->transform().position().z;
+    Vector3 kiosk = Find("Points/CustomerKiosk")->transform().position();
+    EXPECT_LT(Vector3::Distance(customer->transform().position(), kiosk), 0.3f);
+    float yaw = customer->transform().eulerAngles().y;
+    EXPECT_NEAR(yaw, 180, 5) << "the customer does not face the kitchen";
+    ASSERT_NE(WhiteBoard::instance, nullptr);
+    EXPECT_FALSE(WhiteBoard::instance->whiteBoardText[0]->text.empty()) << "nothing was written on the board";
+
+    // The order is replaced by one salad with only its lettuce, which this cook then makes.
+    OrdedItemNew salad;
+    salad.objectID = 20;
+    salad.additions = {14};
+    customer->endlessOrder = {salad};
+    WhiteBoard::instance->UpdateWhiteBoard(customer->endlessOrder, false);
+
+    auto* bowl = dynamic_cast<Bowl*>(FromBox("BoxBowls"));
+    ASSERT_NE(bowl, nullptr);
+    AtBoard();
+    DropOver(boardTop);
+    GrabObject* lettuce = FromBox("BoxLettuce");
+    ASSERT_NE(lettuce, nullptr);
+    AtBoard();
+    DropOver(boardTop);
+    EXPECT_EQ(bowl->additions, (std::vector<int>{14}));
+    ASSERT_NO_FATAL_FAILURE(Take(bowl));
+
+    StandAt(kiosk.x, 1.05f, 0);
+    LookAt(customer->transform().position() + Vector3(0, 1.1f, 0));
+    Click(kLeft);
+    for (int i = 0; i < 60 * 3 && gm->ordersCompleted == 0; ++i) Frame();
+    EXPECT_EQ(gm->ordersCompleted, 1) << "the thrown salad did not serve the order";
+    // Served, the customer walks off and the next one is sent in.
+    Customer* served = customer.get();
+    for (int i = 0; i < 60 * 5 && queue->GetCurrentCustomer() == served; ++i) Frame();
+    EXPECT_NE(queue->GetCurrentCustomer(), served) << "no next customer came";
+    EXPECT_NE(queue->GetCurrentCustomer(), nullptr);
+}
+
+}  // namespace
