@@ -15,6 +15,7 @@ void Bot::Start(bool attract) {
     if (b.enabled_) return;
     b.enabled_ = true;
     b.brain_.Reset();
+    b.brain_.ResetCounts();
     b.legs_.Reset();
     b.wasBlocked_ = true;
     World::Get().AddSystem(&b);

@@ -39,6 +39,8 @@ constexpr float kIgnoreSeconds = 20;
 // Drops onto a station's base or plate, above what is already there.
 constexpr float kOntoBase = 0.05f;
 constexpr float kPauseAfterFailure = 0.4f;
+// Left lying this long, spare food is thrown away when there is nothing else to do.
+constexpr float kTidyAfter = 20;
 // Placing the same held thing failed this often: put it aside, and then simply let it fall.
 constexpr int kPlaceFailuresToPark = 2;
 constexpr int kPlaceFailuresToFloor = 4;
@@ -80,17 +82,21 @@ void BotBrain::Reset() {
     intent_ = Intent{};
     intentFor_.reset();
     intentForBox_ = false;
-    ignored_.clear();
-    failures_.clear();
-    masses_.clear();
-    restingSince_.clear();
-    heldFailures_.clear();
+    ignored_.Clear();
+    failures_.Clear();
+    masses_.Clear();
+    restingSince_.Clear();
+    heldFailures_.Clear();
+    ignoredTimes_.Clear();
+    untouched_.Clear();
     pause_ = 0;
     customer_.reset();
     customerReady_ = false;
     open_.clear();
     idle_ = 0;
 }
+
+void BotBrain::ResetCounts() { served_ = 0; }
 
 void BotBrain::SetPractice(std::vector<OrdedItemNew> items) {
     practice_ = std::move(items);
@@ -100,9 +106,9 @@ void BotBrain::SetPractice(std::vector<OrdedItemNew> items) {
 
 std::string BotBrain::doing() const { return task_ ? task_->name() : std::string("nothing"); }
 
-bool BotBrain::Ignored(const void* o) const {
-    auto it = ignored_.find(o);
-    return it != ignored_.end() && it->second > clock_;
+bool BotBrain::Ignored(const Object* o) const {
+    const float* until = ignored_.Find(o);
+    return until && *until > clock_;
 }
 
 void BotBrain::Push(std::unique_ptr<BotTask> task) { queue_.push_back(std::move(task)); }
@@ -229,7 +235,7 @@ bool BotBrain::FetchFresh(BotContext& ctx, int id, Intent intent, const Vector3&
 bool BotBrain::PutOnGrill(BotContext& ctx, int id) {
     bool spot = false;
     for (Grill* g : ctx.kitchen.grills())
-        if (!ctx.kitchen.GrillSpots(*g).empty()) spot = true;
+        if (!ctx.kitchen.GrillSpots(*g, id == Id::FriedEgg).empty()) spot = true;
     if (!spot) return false;
     Intent toGrill(Aim::Grill);
     const Vector3 me = BotNavigator::Feet();
@@ -296,11 +302,11 @@ bool BotBrain::ChooseWork(BotContext& ctx) {
     }
     for (GrabObject* g : k.loose()) {
         if (!k.LyingOnStation(*g)) {
-            restingSince_.erase(g);
+            restingSince_.Erase(g);
             continue;
         }
-        auto [it, fresh] = restingSince_.emplace(g, clock_);
-        if (clock_ - it->second > 1.0f && Fetch(ctx, g, Intent())) return true;
+        if (!restingSince_.Find(g)) restingSince_[g] = clock_;
+        if (clock_ - *restingSince_.Find(g) > 1.0f && Fetch(ctx, g, Intent())) return true;
     }
 
     // Cooked meat goes onto the dish waiting for it.
@@ -385,6 +391,33 @@ bool BotBrain::ChooseWork(BotContext& ctx) {
         if (item && Fetch(ctx, item, out)) return true;
         if (FetchFresh(ctx, o.item.objectID, out, me)) return true;
     }
+
+    // Nothing else to do: food left lying about that a box hands out fresh goes into the bin.
+    why_ = "tidying up";
+    if (k.bins().empty()) return false;
+    for (GrabObject* g : k.loose()) {
+        if (Ignored(g) || k.OnGrill(*g) || k.StationHolding(*g) || g->GetComponent<SauceBottle>()) continue;
+        bool food = IsBase(g->grabObjectID) || IsMeatId(g->grabObjectID) || g->GetComponent<Egg>() ||
+                    g->grabObjectID == Id::Cheddar || g->grabObjectID == Id::Lettuce || g->grabObjectID == Id::Topping23 ||
+                    g->grabObjectID == Id::Topping25 || g->grabObjectID == Id::EggsAndSausages;
+        if (!food || (!Spoiled(*g) && !k.SourceOf(g->grabObjectID, me))) continue;
+        bool wanted = false;
+        for (Open& o : open_) {
+            if (o.dish == g) wanted = true;
+            if (!o.dish || !k.StationHolding(*o.dish)) continue;
+            for (int m : BotRecipe::Missing(*o.dish, o.item))
+                if (m == g->grabObjectID) wanted = true;
+            if (BotRecipe::NeedsMeat(*o.dish) && BotRecipe::For(o.item).meat == g->grabObjectID) wanted = true;
+        }
+        if (wanted && !Spoiled(*g)) continue;
+        if (!untouched_.Find(g)) untouched_[g] = {g->transform().position(), clock_};
+        auto& [at, since] = untouched_[g];
+        if (Vector3::Distance(at, g->transform().position()) > 0.05f) {
+            at = g->transform().position();
+            since = clock_;
+        }
+        if (clock_ - since > kTidyAfter && Fetch(ctx, g, Intent(Aim::Bin))) return true;
+    }
     return false;
 }
 
@@ -397,9 +430,9 @@ void BotBrain::HandleHeld(BotContext& ctx, GrabObject& held) {
     intentForBox_ = false;
     const int id = held.grabObjectID;
     const std::string what = held.gameObject().name;
-    const int placeFailures = heldFailures_[&held];
+    const int placeFailures = heldFailures_.Find(&held) ? *heldFailures_.Find(&held) : 0;
     if (placeFailures >= kPlaceFailuresToFloor) {
-        heldFailures_.erase(&held);
+        heldFailures_.Erase(&held);
         Push(std::make_unique<BotPlaceTask>(BotNavigator::Feet(), BotPlaceTask::Mode::Drop, "the floor", 0.3f));
         return;
     }
@@ -446,8 +479,8 @@ void BotBrain::HandleHeld(BotContext& ctx, GrabObject& held) {
 
     switch (in.aim) {
     case Aim::Serve: {
-        auto it = masses_.find(&held);
-        Push(std::make_unique<BotServeTask>(customer_.get(), it != masses_.end() ? it->second : 0.2f));
+        const float* mass = masses_.Find(&held);
+        Push(std::make_unique<BotServeTask>(customer_.get(), mass ? *mass : 0.2f));
         return;
     }
     case Aim::Keep:
@@ -477,25 +510,21 @@ void BotBrain::HandleHeld(BotContext& ctx, GrabObject& held) {
         return;
     }
     case Aim::Grill: {
-        Grill* best = nullptr;
-        Vector3 spot;
-        float bestD = 1e9f;
+        // An egg is thrown to break on the plate, well inside its edges.
+        bool egg = held.GetComponent<Egg>() != nullptr;
+        std::vector<Vector3> spots;
+        Grill* grill = nullptr;
         for (Grill* g : k.grills())
-            for (const Vector3& p : k.GrillSpots(*g)) {
-                float d = Vector3::Distance(p, BotNavigator::Feet());
-                if (d < bestD) bestD = d, best = g, spot = p;
-                break;
+            for (const Vector3& p : k.GrillSpots(*g, egg)) {
+                spots.push_back(egg ? p + Vector3(0, 0.04f, 0) : p);
+                if (!grill) grill = g;
             }
-        if (!best) {
+        if (!grill) {
             in.aim = Aim::Park;
             break;
         }
-        bool egg = held.GetComponent<Egg>() != nullptr;
-        std::vector<Vector3> spots;
-        for (Grill* g : k.grills())
-            for (const Vector3& p : k.GrillSpots(*g)) spots.push_back(p);
         Push(std::make_unique<BotPlaceTask>(spots, egg ? BotPlaceTask::Mode::Throw : BotPlaceTask::Mode::Drop,
-                                            best->gameObject().name, 0.03f));
+                                            grill->gameObject().name, 0.03f));
         return;
     }
     case Aim::Sauce: {
@@ -588,10 +617,12 @@ void BotBrain::Think(BotContext& ctx, float dt) {
         Debug::Log("Bot: gave up on " + task_->name() + ": " + task_->failure());
         GrabObject* held = ctx.kitchen.held();
         if (dynamic_cast<BotFetchTask*>(task_.get())) {
-            const void* key = intentFor_ ? static_cast<const void*>(intentFor_.get()) : nullptr;
+            Object* key = intentFor_.get();
             if (key && ++failures_[key] >= kFailuresToIgnore) {
-                ignored_[key] = clock_ + kIgnoreSeconds;
-                failures_.erase(key);
+                // Each time it is left alone longer: what cannot be reached now rarely can later.
+                int& times = ignoredTimes_[key];
+                ignored_[key] = clock_ + kIgnoreSeconds * float(1 << std::min(++times, 6));
+                failures_.Erase(key);
             }
         } else if (held) {
             ++heldFailures_[held];

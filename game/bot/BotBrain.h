@@ -33,8 +33,9 @@ public:
     void SetPractice(std::vector<OrdedItemNew> items);
     bool practiceDone() const { return practiceDone_; }
 
-    // Dishes thrown at customers and taken by them.
+    // Dishes thrown at customers and taken by them, since the counts were reset.
     int dishesServed() const { return served_; }
+    void ResetCounts();
     // What the bot is busy with, for the log and for tests.
     std::string doing() const;
 
@@ -68,7 +69,7 @@ private:
     bool Fetch(BotContext& ctx, GrabObject* item, Intent intent);
     bool FetchFresh(BotContext& ctx, int id, Intent intent, const Vector3& near);
     void Push(std::unique_ptr<BotTask> task);
-    bool Ignored(const void* o) const;
+    bool Ignored(const Object* o) const;
 
     // Meat that the dishes on the stations and the next items still need, by identifier.
     int MeatDemand(int id) const;
@@ -83,11 +84,30 @@ private:
     Intent intent_;
     Ref<GrabObject> intentFor_;
     bool intentForBox_ = false;
-    std::unordered_map<const void*, float> ignored_;
-    std::unordered_map<const void*, int> failures_;
-    std::unordered_map<const void*, float> masses_;
-    std::unordered_map<const void*, float> restingSince_;
-    std::unordered_map<const void*, int> heldFailures_;
+    // What the bot remembers about one object; forgotten once the object is gone, so that a
+    // new object in its memory is never taken for it.
+    template <class T>
+    struct PerObject {
+        std::unordered_map<const Object*, std::pair<Ref<Object>, T>> map;
+        const T* Find(const Object* o) const {
+            auto it = map.find(o);
+            return it != map.end() && it->second.first.get() == o ? &it->second.second : nullptr;
+        }
+        T& operator[](Object* o) {
+            auto& e = map[o];
+            if (e.first.get() != o) e = {Ref<Object>(o), T{}};
+            return e.second;
+        }
+        void Erase(const Object* o) { map.erase(o); }
+        void Clear() { map.clear(); }
+    };
+    PerObject<float> ignored_;
+    PerObject<int> failures_;
+    PerObject<float> masses_;
+    PerObject<float> restingSince_;
+    PerObject<int> heldFailures_;
+    PerObject<int> ignoredTimes_;
+    PerObject<std::pair<Vector3, float>> untouched_;
     float pause_ = 0;
     std::string why_;
 

@@ -55,7 +55,7 @@ BotTask::Status BotFetchTask::Step(BotContext& ctx, float dt) {
         plannedAt_ = where;
         if (spots_.empty()) {
             char at[64];
-            std::snprintf(at, sizeof at, " at (%.2f, %.2f, %.2f)", where.x, where.y, where.z);
+            std::snprintf(at, sizeof at, " at (%.2f, %.2f, %.2f) on layer %d", where.x, where.y, where.z, obj.layer());
             return Fail("no place to reach " + targetName_ + " from" + at);
         }
         phase_ = Phase::Walk;

@@ -161,7 +161,7 @@ bool BotKitchen::Droppable(const Vector3& p) const {
     return legs_->CanReachOver(p, reach);
 }
 
-std::vector<Vector3> BotKitchen::GrillSpots(const Grill& grill) const {
+std::vector<Vector3> BotKitchen::GrillSpots(const Grill& grill, bool forThrow) const {
     std::vector<Vector3> out;
     Collider* t = TriggerOf(grill.gameObject());
     if (!t) return out;
@@ -176,7 +176,7 @@ std::vector<Vector3> BotKitchen::GrillSpots(const Grill& grill) const {
             float z = nz == 1 ? c.z : b.min.z + margin + d * float(k) / float(nz - 1);
             Vector3 surface;
             if (!SurfaceBelow(Vector3(x, b.max.y + 0.3f, z), b.max.y - b.min.y + 0.6f, surface)) continue;
-            if (!Droppable(surface)) continue;
+            if (!forThrow && !Droppable(surface)) continue;
             bool taken = false;
             for (GrabObject* g : cooking_) {
                 Vector3 q = g->transform().position() - surface;
@@ -187,7 +187,7 @@ std::vector<Vector3> BotKitchen::GrillSpots(const Grill& grill) const {
         }
     // The near side of the plate first: the hands reach only so far over a counter.
     PlayerController* player = PlayerController::instance;
-    Vector3 me = player ? player->transform().position() : c;
+    Vector3 me = player && !forThrow ? player->transform().position() : c;
     std::sort(out.begin(), out.end(), [&](const Vector3& a, const Vector3& b2) {
         Vector3 da = a - me, db = b2 - me;
         da.y = db.y = 0;

@@ -55,8 +55,9 @@ public:
     // Whether a loose `g` lies in an assembly station's volume without being its base.
     bool LyingOnStation(const GrabObject& g) const;
 
-    // Free places on a grill's plate, where nothing lies yet, the nearest to the player first.
-    std::vector<Vector3> GrillSpots(const Grill& grill) const;
+    // Free places on a grill's plate, where nothing lies yet: for dropping, those the hands
+    // reach over, the nearest to the player first; for throwing, all of them, the middle first.
+    std::vector<Vector3> GrillSpots(const Grill& grill, bool forThrow = false) const;
     // Where a base comes to rest on the station.
     static Vector3 StationPoint(const CraftingStation& s);
     // Free places on a counter near `near`, for putting things aside, the handiest from `from`

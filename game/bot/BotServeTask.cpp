@@ -14,6 +14,7 @@
 #include "game/bot/BotNavigator.h"
 #include "game/core/GrabObject.h"
 #include "game/core/PlayerController.h"
+#include "game/flow/Customer.h"
 
 namespace {
 constexpr float kArrive = 0.08f;
@@ -42,6 +43,16 @@ BotServeTask::BotServeTask(SceneObject* customer, float mass) : customer_(custom
 }
 
 std::string BotServeTask::name() const { return "serve " + (customer_ ? customer_->name : std::string("the customer")); }
+
+int BotServeTask::DoneItems() const {
+    const SceneObject* c = customer_.get();
+    const Customer* customer = c ? c->GetComponent<Customer>() : nullptr;
+    if (!customer) return -1;
+    int n = 0;
+    for (const OrdedItemNew& item : customer->endlessOrder)
+        if (item.orderDone) ++n;
+    return n;
+}
 
 float BotServeTask::Speed() const {
     GrabObject* g = Held();
@@ -157,8 +168,13 @@ bool BotServeTask::PlanSpots(BotContext& ctx) {
 
 BotTask::Status BotServeTask::Step(BotContext& ctx, float dt) {
     if (phase_ == Phase::Watch) {
-        // The customer takes the dish by destroying it.
-        if (!dish_) return Status::Done;
+        // The customer takes the dish by destroying it, and crosses it off.
+        if (!dish_) {
+            const SceneObject* c = customer_.get();
+            const Customer* customer = c ? c->GetComponent<Customer>() : nullptr;
+            if (!customer || doneBefore_ < 0 || DoneItems() > doneBefore_ || !customer->canInteract) return Status::Done;
+            return Fail("the dish was gone before the customer took it");
+        }
         if (++frames_ > 150) return Fail("the dish missed the customer");
         return Status::Running;
     }
@@ -199,7 +215,8 @@ BotTask::Status BotServeTask::Step(BotContext& ctx, float dt) {
         return Status::Running;
     }
     case Phase::Throw:
-        dish_ = static_cast<Object*>(&g->gameObject());
+        dish_ = &g->gameObject();
+        doneBefore_ = DoneItems();
         ctx.hands.Click(BotHands::Button::Interact);
         phase_ = Phase::Watch;
         frames_ = 0;

@@ -25,9 +25,13 @@ private:
     bool SolvePitch(const Vector3& feet, float& pitch) const;
     float Speed() const;
 
+    // Items of the order marked done, or -1 without an order to read.
+    int DoneItems() const;
+
     Ref<SceneObject> customer_;
     float mass_;
-    Ref<Object> dish_;
+    Ref<SceneObject> dish_;
+    int doneBefore_ = 0;
     Phase phase_ = Phase::Plan;
     std::vector<Vector3> spots_;
     size_t spot_ = 0;

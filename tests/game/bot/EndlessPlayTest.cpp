@@ -43,10 +43,11 @@ AvailableOrders Entry(const char* name, int id, std::vector<Addon> addons, float
     return e;
 }
 
-// The shipped test kitchen turned into a small diner: boxes of every ingredient on the counters,
-// a bin, and guests who come in by the front wall, order from the Endless catalog and wait to
-// be served. The bot plays it through the player's inputs.
-class EndlessPlayTest : public ::testing::Test {
+// A shipped scene played in Endless by the bot through the player's inputs. The test kitchen is
+// turned into a small diner first: boxes of every ingredient on its counters, a bin, and guests
+// who come in by the front wall. The diner brings its own kitchen; guests are added when the
+// scene has no customer queue of its own.
+class EndlessPlayTest : public ::testing::TestWithParam<const char*> {
 protected:
     GameManager* gm = nullptr;
     CustomersController* queue = nullptr;
@@ -65,8 +66,9 @@ protected:
         World::Get().AddSystem(&InputDriver::Get());
         PlayerPrefs::DeleteAll();
         listener = Debug::AddListener([this](const std::string& m, LogType) { log.push_back(m); });
+        const std::string scene = GetParam();
         std::string error;
-        ASSERT_TRUE(SceneManager::LoadSceneNow("TestKitchen", &error)) << error;
+        ASSERT_TRUE(SceneManager::LoadSceneNow(scene, &error)) << error;
         World::Get().Step(1.0 / 60);
         gm = GameManager::instance;
         ASSERT_NE(gm, nullptr);
@@ -75,7 +77,18 @@ protected:
             if (id == "positiveFeedback") ++good;
             if (id == "PlayXBadParticle") ++bad;
         });
+        if (scene == "TestKitchen") FurnishTestKitchen();
+        gm->gameMode = GameModes::Endless;
+        queue = CustomersController::instance;
+        if (!queue) AddGuests(scene);
 
+        PlayerController::blockGlobal = false;
+        ASSERT_NE(PlayerController::instance, nullptr);
+        PlayerController::instance->LockCursor(false);
+    }
+
+    void FurnishTestKitchen() {
+        std::string error;
         // The loose food goes; the bottles stay where they are.
         for (GrabObject* g : FindObjectsOfType<GrabObject>())
             if (!g->GetComponent<SauceBottle>()) Destroy(&g->gameObject());
@@ -95,15 +108,16 @@ protected:
         SceneObject* bin = TemplateLibrary::Get("Bin", &error);
         ASSERT_NE(bin, nullptr) << error;
         Instantiate(bin, Vector3(2.1f, 0, -2.1f), Quaternion::identity());
-
         gm->availableOrders = {
             Entry("Burger", 0, {Add(14, 50), Add(13, 50), Add(23, 50), Add(25, 50), Add(10, 50), Add(9, 50)}, 40),
             Entry("Hotdog", 1, {Add(14, 50), Add(10, 50), Add(9, 50)}, 30),
             Entry("Salad", 20, {Add(14, 100), Add(25, 50), Add(23, 50)}, 30),
             Entry("EggsAndSausages", 38, {}, 45),
         };
-        gm->gameMode = GameModes::Endless;
+    }
 
+    // A plain guest template and a queue that brings guests from the door to the counter.
+    void AddGuests(const std::string& scene) {
         SceneObject* templates = World::Get().CreateObject("Guests");
         templates->SetActive(false);
         SceneObject* guest = World::Get().CreateObject("Guest", &templates->transform());
@@ -117,19 +131,18 @@ protected:
         SceneObject* q = World::Get().CreateObject("Queue");
         queue = q->AddComponent<CustomersController>();
         auto point = [&](const char* name, Vector3 at) {
+            if (SceneObject* p = World::Get().activeScene().Find(std::string("Points/") + name)) return &p->transform();
             SceneObject* p = World::Get().CreateObject(name, &q->transform());
             p->transform().SetPosition(at);
             return &p->transform();
         };
-        queue->startPos = point("Door", {-1.3f, 0, -2.2f});
-        queue->kioskPos = point("Counter", {0, 0, -2.1f});
-        queue->endPos = point("Out", {1.3f, 0, -2.2f});
+        bool kitchen = scene == "TestKitchen";
+        queue->startPos = point("CustomerStart", kitchen ? Vector3(-1.3f, 0, -2.2f) : Vector3::zero);
+        queue->kioskPos = point("CustomerKiosk", kitchen ? Vector3(0, 0, -2.1f) : Vector3::zero);
+        queue->endPos = point("CustomerEnd", kitchen ? Vector3(1.3f, 0, -2.2f) : Vector3::zero);
         queue->allCustomers = {guest->GetComponent<Customer>()};
-
-        PlayerController::blockGlobal = false;
-        ASSERT_NE(PlayerController::instance, nullptr);
-        PlayerController::instance->LockCursor(false);
     }
+
     void TearDown() override {
         BotBrain::trace = false;
         Bot::Disable();
@@ -149,7 +162,7 @@ protected:
     }
 };
 
-TEST_F(EndlessPlayTest, TheBotServesFiveGuestsInTenMinutesWithoutAWrongItem) {
+TEST_P(EndlessPlayTest, TheBotServesFiveGuestsInTenMinutesWithoutAWrongItem) {
     queue->SpawnCustomer();
     BotBrain::trace = true;
     Bot::Enable();
@@ -161,5 +174,8 @@ TEST_F(EndlessPlayTest, TheBotServesFiveGuestsInTenMinutesWithoutAWrongItem) {
     EXPECT_EQ(bad, 0) << Story();
     EXPECT_EQ(good, Bot::Get().brain().dishesServed());
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenes, EndlessPlayTest, ::testing::Values("TestKitchen", "Diner"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

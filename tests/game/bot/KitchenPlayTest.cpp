@@ -18,15 +18,17 @@
 
 namespace {
 
-// The shipped test kitchen, played by the bot with nobody to serve: it makes each dish on
-// request and ends with it in the hands.
+// A shipped kitchen played by the bot with nobody to serve: it makes each dish on request and
+// ends with it in the hands. The test kitchen has its ingredients lying about, the diner hands
+// them out from package boxes.
 struct DishCase {
+    const char* scene;
     const char* name;
     int id;
     std::vector<int> additions;
 };
 
-class TestKitchenPlay : public ::testing::TestWithParam<DishCase> {
+class KitchenPlay : public ::testing::TestWithParam<DishCase> {
 protected:
     std::vector<std::string> log;
     int listener = 0;
@@ -43,7 +45,7 @@ protected:
         PlayerPrefs::DeleteAll();
         listener = Debug::AddListener([this](const std::string& m, LogType) { log.push_back(m); });
         std::string error;
-        ASSERT_TRUE(SceneManager::LoadSceneNow("TestKitchen", &error)) << error;
+        ASSERT_TRUE(SceneManager::LoadSceneNow(GetParam().scene, &error)) << error;
         World::Get().Step(1.0 / 60);
         // What the day screen does when play begins.
         PlayerController::blockGlobal = false;
@@ -62,7 +64,7 @@ protected:
     }
 };
 
-TEST_P(TestKitchenPlay, MakesTheDishFromWhatLiesInTheKitchen) {
+TEST_P(KitchenPlay, MakesTheDishFromWhatLiesInTheKitchen) {
     const DishCase& c = GetParam();
     OrdedItemNew order;
     order.objectID = c.id;
@@ -85,16 +87,21 @@ TEST_P(TestKitchenPlay, MakesTheDishFromWhatLiesInTheKitchen) {
     std::vector<int> got(dish->additions.begin(), dish->additions.end()), want = c.additions;
     std::sort(got.begin(), got.end());
     std::sort(want.begin(), want.end());
-    EXPECT_EQ(got, want);
+    if (c.id == 38) EXPECT_EQ(dish->additions.size(), 4u) << "two sausages and two fried eggs";
+    else EXPECT_EQ(got, want);
     if (Bun* bun = dish->GetComponent<Bun>()) EXPECT_EQ(bun->meatType, Bun::MeatType::Done);
     EXPECT_FALSE(dish->isStinky());
 }
 
-INSTANTIATE_TEST_SUITE_P(Dishes, TestKitchenPlay,
-                         ::testing::Values(DishCase{"BurgerWithEverything", 0, {14, 13, 23, 25, 10, 9}},
-                                           DishCase{"PlainBurger", 0, {}},
-                                           DishCase{"HotdogWithLettuceAndMustard", 1, {14, 9}},
-                                           DishCase{"Salad", 20, {14, 25, 23}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Dishes, KitchenPlay,
+                         ::testing::Values(DishCase{"TestKitchen", "BurgerWithEverything", 0, {14, 13, 23, 25, 10, 9}},
+                                           DishCase{"TestKitchen", "PlainBurger", 0, {}},
+                                           DishCase{"TestKitchen", "HotdogWithLettuceAndMustard", 1, {14, 9}},
+                                           DishCase{"TestKitchen", "Salad", 20, {14, 25, 23}},
+                                           DishCase{"Diner", "BurgerWithEverything", 0, {14, 13, 23, 25, 10, 9}},
+                                           DishCase{"Diner", "HotdogWithLettuceAndKetchup", 1, {14, 10}},
+                                           DishCase{"Diner", "Salad", 20, {14, 23}},
+                                           DishCase{"Diner", "EggsAndSausages", 38, {}}),
+                         [](const auto& info) { return std::string(info.param.scene) + "_" + info.param.name; });
 
 }  // namespace
