@@ -96,6 +96,7 @@ TEST_F(ScenePicture, TheDinerFromTheKitchenAndTheDiningRoom) {
     View("diner-boxes", -0.2f, -2.0f, 180, "Kitchen/PackageBoxes/BoxPatties", true);
     View("diner-side", 0.8f, -1.2f, 90, "Kitchen/Whiteboard", false);
     View("diner-relax", 0.6f, -2.2f, 180, "Kitchen/RelaxBox", false);
+    View("diner-kitchen", -0.4f, 1.05f, 180, "Kitchen/WallClock", false);
     View("diner-room", 1.2f, 4.6f, 200, "Kitchen/Counter/ServiceBell", false);
     View("diner-window", 1.5f, 6.2f, 0, "Outside/StreetLamp", false);
     View("diner-labels", -1.3f, -2.35f, 180, "Kitchen/PackageBoxes/BoxLettuce", true);
