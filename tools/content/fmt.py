@@ -1,0 +1,20 @@
+import json,sys
+W=110
+def enc(v, lvl=0, col=0):
+    s=json.dumps(v, ensure_ascii=False)
+    if len(s)+col<=W or not isinstance(v,(list,dict)) or not v: return s
+    pad="  "*(lvl+1)
+    if isinstance(v,dict):
+        items=[pad+json.dumps(k)+": "+enc(x,lvl+1,len(pad)+len(k)+4) for k,x in v.items()]
+        return "{\n"+",\n".join(items)+"\n"+"  "*lvl+"}"
+    items=[pad+enc(x,lvl+1,len(pad)) for x in v]
+    return "[\n"+",\n".join(items)+"\n"+"  "*lvl+"]"
+if __name__ == "__main__":
+  for f in sys.argv[1:]:
+    d=json.load(open(f))
+    open(f,"w").write(enc(d)+"\n")
+
+
+import os
+# The repository this script lives in (tools/content/ is two levels down).
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
