@@ -17,6 +17,7 @@ void Bot::Start(bool attract) {
     b.brain_.Reset();
     b.brain_.ResetCounts();
     b.legs_.Reset();
+    b.kitchen_.Reset();
     b.wasBlocked_ = true;
     World::Get().AddSystem(&b);
     Debug::Log(attract ? "Bot: attract mode on" : "Bot: playing");
@@ -44,6 +45,7 @@ void Bot::OnSceneChanged() {
     hands_.ReleaseAll();
     brain_.Reset();
     legs_.Reset();
+    kitchen_.Reset();
 }
 
 void Bot::EndFrame() {

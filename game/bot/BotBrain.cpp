@@ -433,7 +433,7 @@ void BotBrain::HandleHeld(BotContext& ctx, GrabObject& held) {
     const int placeFailures = heldFailures_.Find(&held) ? *heldFailures_.Find(&held) : 0;
     if (placeFailures >= kPlaceFailuresToFloor) {
         heldFailures_.Erase(&held);
-        Push(std::make_unique<BotPlaceTask>(BotNavigator::Feet(), BotPlaceTask::Mode::Drop, "the floor", 0.3f));
+        Push(std::make_unique<BotPlaceTask>(BotNavigator::Feet(), BotPlaceTask::Mode::Here, what));
         return;
     }
 
@@ -570,15 +570,18 @@ void BotBrain::HandleHeld(BotContext& ctx, GrabObject& held) {
         Push(std::make_unique<BotPlaceTask>(spots, BotPlaceTask::Mode::Drop, "a free counter", 0.02f));
         return;
     }
-    Debug::LogWarning("Bot: nowhere to put " + what + " down");
-    Push(std::make_unique<BotPlaceTask>(BotNavigator::Feet() + Vector3(0, 0.05f, 0), BotPlaceTask::Mode::Drop, "the floor", 0.3f));
+    // What would break on the floor goes into the bin rather.
+    if (held.breakable && !k.bins().empty() && in.aim != Aim::Bin) {
+        TriggerObject* bin = k.bins().front();
+        Push(std::make_unique<BotPlaceTask>(BotKitchen::BinPoint(*bin), BotPlaceTask::Mode::Catch, bin->gameObject().name, 0.1f));
+        return;
+    }
+    Debug::Log("Bot: nowhere to put " + what + " down");
+    Push(std::make_unique<BotPlaceTask>(BotNavigator::Feet(), BotPlaceTask::Mode::Here, what));
 }
 
 void BotBrain::Think(BotContext& ctx, float dt) {
     clock_ += dt;
-    ctx.kitchen.Refresh();
-    ReadOrder();
-    AssignDishes(ctx);
     if (practiceDone_) {
         ctx.hands.Stop();
         return;
@@ -594,6 +597,10 @@ void BotBrain::Think(BotContext& ctx, float dt) {
         queue_.pop_front();
     }
     if (!task_) {
+        // The kitchen is looked over only when there is something to decide.
+        ctx.kitchen.Refresh();
+        ReadOrder();
+        AssignDishes(ctx);
         if (GrabObject* held = ctx.kitchen.held()) HandleHeld(ctx, *held);
         else if (!ChooseWork(ctx)) {
             idle_ += dt;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -23,6 +24,7 @@ namespace {
 // Loose things closer than this to a spot make it taken.
 constexpr float kSpotRadius = 0.13f;
 constexpr size_t kMaxParkSpots = 24;
+constexpr double kRescanSeconds = 0.5;
 
 bool Solid(const Collider* c) {
     if (!c || c->isTrigger) return false;
@@ -31,41 +33,81 @@ bool Solid(const Collider* c) {
 }
 }  // namespace
 
+void BotKitchen::Reset() {
+    scanned_ = false;
+    items_.clear();
+    known_.clear();
+}
+
+void BotKitchen::Remember(GrabObject* g) {
+    if (known_.insert(g).second) items_.push_back({g, Ref<GrabObject>(g)});
+}
+
+void BotKitchen::FullScan() {
+    items_.clear();
+    known_.clear();
+    for (GrabObject* g : FindObjectsOfType<GrabObject>()) Remember(g);
+    grillRefs_.clear();
+    for (Grill* g : FindObjectsOfType<Grill>()) grillRefs_.emplace_back(g);
+    stationRefs_.clear();
+    for (CraftingStation* st : FindObjectsOfType<CraftingStation>()) stationRefs_.emplace_back(st);
+    binRefs_.clear();
+    for (GarbageCan* b : FindObjectsOfType<GarbageCan>()) binRefs_.emplace_back(b);
+    for (TrashCan* b : FindObjectsOfType<TrashCan>()) binRefs_.emplace_back(b);
+    sources_.clear();
+    GameManager* gm = GameManager::instance;
+    for (PackageBox* box : FindObjectsOfType<PackageBox>()) {
+        if (!gm || box->packageID < 0 || box->packageID >= int(gm->allObjects.size())) continue;
+        SceneObject* item = gm->allObjects[size_t(box->packageID)].get();
+        GrabObject* g = item ? item->GetComponent<GrabObject>() : nullptr;
+        if (!g) continue;
+        Source src;
+        src.box = box;
+        src.id = g->grabObjectID;
+        src.egg = item->GetComponent<Egg>() != nullptr;
+        sources_.push_back(src);
+    }
+    scanned_ = true;
+    lastScan_ = Time::time();
+}
+
 void BotKitchen::Refresh() {
+    // Searching the whole scene is dear; between searches only the holder of loose items, where
+    // boxes put what they hand out, is looked through.
+    double now = Time::time();
+    if (!scanned_ || now - lastScan_ >= kRescanSeconds || now < lastScan_) {
+        FullScan();
+    } else if (GameManager* gm = GameManager::instance; gm && gm->currentGrabObjects) {
+        for (GrabObject* g : gm->currentGrabObjects->GetComponentsInChildren<GrabObject>()) Remember(g);
+    }
+
+    std::erase_if(items_, [&](const std::pair<const GrabObject*, Ref<GrabObject>>& e) {
+        if (e.second) return false;
+        known_.erase(e.first);
+        return true;
+    });
+    grills_.clear();
+    for (const Ref<Grill>& g : grillRefs_)
+        if (g && g->isActiveAndEnabled() && g->canInteract) grills_.push_back(g.get());
+    stations_.clear();
+    for (const Ref<CraftingStation>& st : stationRefs_)
+        if (st && st->isActiveAndEnabled() && st->canInteract) stations_.push_back(st.get());
+    bins_.clear();
+    for (const Ref<TriggerObject>& b : binRefs_)
+        if (b && b->isActiveAndEnabled() && b->canInteract) bins_.push_back(b.get());
+
     loose_.clear();
+    cooking_.clear();
     PlayerController* player = PlayerController::instance;
     const GrabObject* hand = player ? player->getGrabObj() : nullptr;
-    std::vector<GrabObject*> all = FindObjectsOfType<GrabObject>();
-    grills_ = FindObjectsOfType<Grill>();
-    std::erase_if(grills_, [](Grill* g) { return !g->enabled() || !g->canInteract; });
-    cooking_.clear();
-    for (GrabObject* g : all) {
-        if (g == hand || !g->enabled() || g->isEquiped() || !g->getMyRb()) continue;
+    for (auto& [raw, ref] : items_) {
+        GrabObject* g = ref.get();
+        if (g == hand || !g->isActiveAndEnabled() || g->isEquiped() || !g->getMyRb()) continue;
         if (g->canInteract) loose_.push_back(g);
         // Fixed to a dish is not lying on the grill.
         Transform* parent = g->transform().parent();
         if (parent && parent->gameObject().GetComponent<GrabObject>()) continue;
         if (OnGrill(*g)) cooking_.push_back(g);
-    }
-    stations_ = FindObjectsOfType<CraftingStation>();
-    std::erase_if(stations_, [](CraftingStation* s) { return !s->enabled() || !s->canInteract; });
-    bins_.clear();
-    for (GarbageCan* b : FindObjectsOfType<GarbageCan>())
-        if (b->enabled() && b->canInteract) bins_.push_back(b);
-    for (TrashCan* b : FindObjectsOfType<TrashCan>())
-        if (b->enabled() && b->canInteract) bins_.push_back(b);
-    sources_.clear();
-    GameManager* gm = GameManager::instance;
-    for (PackageBox* box : FindObjectsOfType<PackageBox>()) {
-        if (!box->enabled() || !gm || box->packageID < 0 || box->packageID >= int(gm->allObjects.size())) continue;
-        SceneObject* item = gm->allObjects[size_t(box->packageID)].get();
-        GrabObject* g = item ? item->GetComponent<GrabObject>() : nullptr;
-        if (!g) continue;
-        Source s;
-        s.box = box;
-        s.id = g->grabObjectID;
-        s.egg = item->GetComponent<Egg>() != nullptr;
-        sources_.push_back(s);
     }
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -28,6 +30,8 @@ public:
     };
 
     void Refresh();
+    // Forgets the scene (after a scene change).
+    void Reset();
     // The legs tell which places the hands can reach over.
     void SetLegs(BotNavigator* legs) { legs_ = legs; }
 
@@ -72,12 +76,21 @@ public:
     static Collider* TriggerOf(const SceneObject& o);
 
 private:
+    void FullScan();
+    void Remember(GrabObject* g);
     bool InStationVolume(const Vector3& p) const;
     // Whether something can be let fall onto `p` from the hands.
     bool Droppable(const Vector3& p) const;
 
     BotNavigator* legs_ = nullptr;
 
+    std::vector<std::pair<const GrabObject*, Ref<GrabObject>>> items_;
+    std::unordered_set<const GrabObject*> known_;
+    std::vector<Ref<Grill>> grillRefs_;
+    std::vector<Ref<CraftingStation>> stationRefs_;
+    std::vector<Ref<TriggerObject>> binRefs_;
+    bool scanned_ = false;
+    double lastScan_ = 0;
     std::vector<GrabObject*> loose_;
     std::vector<GrabObject*> cooking_;
     std::vector<Grill*> grills_;

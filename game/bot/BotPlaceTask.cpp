@@ -62,7 +62,10 @@ bool BotPlaceTask::Landed() const {
     return !rb || rb->isKinematic || (rb->velocity().magnitude() < 0.05f && rb->angularVelocity().magnitude() < 0.5f);
 }
 
-std::string BotPlaceTask::name() const { return std::string(mode_ == Mode::Throw ? "throw" : "drop") + " onto " + what_; }
+std::string BotPlaceTask::name() const {
+    if (mode_ == Mode::Here) return "let go of " + what_;
+    return std::string(mode_ == Mode::Throw ? "throw" : "drop") + " onto " + what_;
+}
 
 bool BotPlaceTask::SolveDrop(float eyeAbove, float drop, const Vector3& hold, float& pitch, float& distance) {
     float bestErr = 1e9f;
@@ -179,6 +182,10 @@ BotTask::Status BotPlaceTask::Step(BotContext& ctx, float dt) {
     case Phase::Plan:
         ctx.hands.Stop();
         ctx.legs.Abandon();
+        if (mode_ == Mode::Here) {
+            phase_ = Phase::Release;
+            return Status::Running;
+        }
         {
             bool planned = false;
             for (size_t i = 0; i < points_.size() && i < kMaxPoints && !planned; ++i) planned = PlanPoses(ctx, points_[i]);

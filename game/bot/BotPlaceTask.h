@@ -13,7 +13,8 @@ class GrabObject;
 
 class BotPlaceTask : public BotTask {
 public:
-    enum class Mode { Drop, Catch, Throw };
+    // Here: no aiming at all, the hands simply let go where the player stands (the last resort).
+    enum class Mode { Drop, Catch, Throw, Here };
 
     // `clearance`: how far above `point` the bottom of the item is let go.
     BotPlaceTask(const Vector3& point, Mode mode, std::string what, float clearance = 0.06f);

@@ -76,6 +76,7 @@ protected:
         Bot::Disable();
         Bot::Get().hands().ReleaseAll();
         Bot::Get().legs().Reset();
+        Bot::Get().kitchen().Reset();
         Bot::Get().brain().Reset();
         Bot::Get().brain().SetPractice({});
         World::Get().Reset();
