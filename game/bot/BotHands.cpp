@@ -135,6 +135,9 @@ bool BotHands::Explains(const KeyboardState& keys, const MouseState& mouse) cons
         for (int s = 0; s < kKeySlots; ++s)
             if (int(kWalkKeys[s]) == k) ours = keys_[s];
         if (k == int(KeyCode::E)) ours = posted_[int(Button::Use)];
+        // Mouse buttons show among the keys too.
+        if (k == int(KeyCode::Mouse0)) ours = posted_[int(Button::Interact)];
+        if (k == int(KeyCode::Mouse1)) ours = posted_[int(Button::Drop)];
         if (!ours) return false;
     }
     for (int b = 0; b < kMouseButtonCount; ++b) {

@@ -43,11 +43,16 @@ AvailableOrders Entry(const char* name, int id, std::vector<Addon> addons, float
     return e;
 }
 
-// A shipped scene played in Endless by the bot through the player's inputs. The test kitchen is
+// A shipped scene played in Endless or Relaxing by the bot through the player's inputs. The test kitchen is
 // turned into a small diner first: boxes of every ingredient on its counters, a bin, and guests
 // who come in by the front wall. The diner brings its own kitchen; guests are added when the
 // scene has no customer queue of its own.
-class EndlessPlayTest : public ::testing::TestWithParam<const char*> {
+struct PlayCase {
+    const char* scene;
+    GameModes mode;
+};
+
+class EndlessPlayTest : public ::testing::TestWithParam<PlayCase> {
 protected:
     GameManager* gm = nullptr;
     CustomersController* queue = nullptr;
@@ -66,7 +71,7 @@ protected:
         World::Get().AddSystem(&InputDriver::Get());
         PlayerPrefs::DeleteAll();
         listener = Debug::AddListener([this](const std::string& m, LogType) { log.push_back(m); });
-        const std::string scene = GetParam();
+        const std::string scene = GetParam().scene;
         std::string error;
         ASSERT_TRUE(SceneManager::LoadSceneNow(scene, &error)) << error;
         World::Get().Step(1.0 / 60);
@@ -78,7 +83,7 @@ protected:
             if (id == "PlayXBadParticle") ++bad;
         });
         if (scene == "TestKitchen") FurnishTestKitchen();
-        gm->gameMode = GameModes::Endless;
+        gm->gameMode = GetParam().mode;
         queue = CustomersController::instance;
         if (!queue) AddGuests(scene);
 
@@ -175,7 +180,11 @@ TEST_P(EndlessPlayTest, TheBotServesFiveGuestsInTenMinutesWithoutAWrongItem) {
     EXPECT_EQ(good, Bot::Get().brain().dishesServed());
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, EndlessPlayTest, ::testing::Values("TestKitchen", "Diner"),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Scenes, EndlessPlayTest,
+                         ::testing::Values(PlayCase{"TestKitchen", GameModes::Endless}, PlayCase{"Diner", GameModes::Endless},
+                                           PlayCase{"Diner", GameModes::Relaxing}),
+                         [](const auto& info) {
+                             return std::string(info.param.scene) + (info.param.mode == GameModes::Relaxing ? "_Relaxing" : "_Endless");
+                         });
 
 }  // namespace
