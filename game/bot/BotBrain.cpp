@@ -198,7 +198,7 @@ int BotBrain::MeatSupply(BotContext& ctx, int id) const {
     for (GrabObject* g : ctx.kitchen.cooking())
         if (g->grabObjectID == id && !Spoiled(*g)) ++supply;
     for (GrabObject* g : ctx.kitchen.loose()) {
-        if (g->grabObjectID != id || Spoiled(*g) || ctx.kitchen.LyingOnStation(*g) || ctx.kitchen.OnGrill(*g)) continue;
+        if (g->grabObjectID != id || Spoiled(*g) || Ignored(g) || ctx.kitchen.LyingOnStation(*g) || ctx.kitchen.OnGrill(*g)) continue;
         if (CookState(*g) == Bun::MeatType::Done) ++supply;
     }
     return supply;
@@ -409,6 +409,7 @@ bool BotBrain::ChooseWork(BotContext& ctx) {
                 if (m == g->grabObjectID) wanted = true;
             if (BotRecipe::NeedsMeat(*o.dish) && BotRecipe::For(o.item).meat == g->grabObjectID) wanted = true;
         }
+        if (IsMeatId(g->grabObjectID) && MeatDemand(g->grabObjectID) > 0) wanted = true;
         if (wanted && !Spoiled(*g)) continue;
         if (!untouched_.Find(g)) untouched_[g] = {g->transform().position(), clock_};
         auto& [at, since] = untouched_[g];
@@ -473,6 +474,8 @@ void BotBrain::HandleHeld(BotContext& ctx, GrabObject& held) {
         }
     }
     if (placeFailures >= kPlaceFailuresToPark && in.aim != Aim::Keep) in.aim = Aim::Park;
+    // What breaks cannot be let fall far: after one miss it goes into the bin.
+    if (held.breakable && placeFailures >= 1 && in.aim == Aim::Park && !k.bins().empty() && !practiceMode_) in.aim = Aim::Bin;
     if (in.aim == Aim::Serve && (practiceMode_ || !customerReady_ || !customer_)) in.aim = practiceMode_ ? Aim::Keep : Aim::Park;
     if (in.aim == Aim::Station && !in.station) in.aim = Aim::Park;
     if (in.aim == Aim::Sauce && !in.bun) in.aim = Aim::Return;

@@ -29,7 +29,8 @@ GrabObject* Held() {
 }
 
 // Whether the segment passes nothing solid but what it is meant to reach.
-bool Clear(const Vector3& a, const Vector3& b, const GrabObject* carried) {
+// With `overDish`, the dish being dropped onto (a base and what is fixed to it) is no obstacle.
+bool Clear(const Vector3& a, const Vector3& b, const GrabObject* carried, bool overDish = false) {
     Vector3 d = b - a;
     float len = d.magnitude();
     if (len < 1e-4f) return true;
@@ -40,6 +41,7 @@ bool Clear(const Vector3& a, const Vector3& b, const GrabObject* carried) {
         if (p && o == &p->gameObject()) continue;
         Rigidbody* rb = h.collider->attachedRigidbody();
         if (rb && !rb->isKinematic) continue;
+        if (overDish && o->GetComponentInParent<GrabObject>()) continue;
         return false;
     }
     return true;
@@ -134,8 +136,18 @@ bool BotPlaceTask::PlanPoses(BotContext& ctx, const Vector3& point) {
                 Vector3 stand(point_.x - dir.x * dist, feet.y, point_.z - dir.z * dist);
                 Vector3 eye = stand + Vector3(0, eyeH, 0);
                 Vector3 holdAt = Vector3(point_.x, point_.y + half + c, point_.z);
-                if (!Clear(eye, holdAt, carried) || !Clear(holdAt, point_ + Vector3(0, 0.02f, 0), carried)) continue;
-                if (!ctx.legs.CanStand(stand)) continue;
+                if (!Clear(eye, holdAt, carried)) {
+                    ++blockedView_;
+                    continue;
+                }
+                if (!Clear(holdAt, point_ + Vector3(0, 0.02f, 0), carried, mode_ == Mode::Catch)) {
+                    ++blockedFall_;
+                    continue;
+                }
+                if (!ctx.legs.CanStand(stand)) {
+                    ++noFloor_;
+                    continue;
+                }
                 found.push_back({{stand, a, pitch}, Vector3::Distance(stand, feet) + c * 4});
             }
             if (!found.empty()) break;
@@ -190,9 +202,10 @@ BotTask::Status BotPlaceTask::Step(BotContext& ctx, float dt) {
             bool planned = false;
             for (size_t i = 0; i < points_.size() && i < kMaxPoints && !planned; ++i) planned = PlanPoses(ctx, points_[i]);
             if (!planned) {
-                char at[96];
+                char at[160];
                 Vector3 f = points_.empty() ? Vector3::zero : points_.front();
-                std::snprintf(at, sizeof at, " (%zu places, the first at (%.2f, %.2f, %.2f))", points_.size(), f.x, f.y, f.z);
+                std::snprintf(at, sizeof at, " (%zu places, the first at (%.2f, %.2f, %.2f); in view %d, fall %d, floor %d)",
+                              points_.size(), f.x, f.y, f.z, blockedView_, blockedFall_, noFloor_);
                 return Fail("no place to stand over " + what_ + at);
             }
         }

@@ -52,4 +52,6 @@ private:
     size_t pose_ = 0;
     int settled_ = 0;
     int waited_ = 0;
+    // Why poses were turned down, for the log.
+    int blockedView_ = 0, blockedFall_ = 0, noFloor_ = 0;
 };
