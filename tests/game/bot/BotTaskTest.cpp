@@ -3,6 +3,7 @@
 #include "game/bot/BotFetchTask.h"
 #include "game/bot/BotPlaceTask.h"
 #include "game/bot/BotKitchen.h"
+#include "game/core/InputSystem.h"
 #include "tests/game/bot/BotKitchenScene.h"
 
 namespace {
@@ -77,5 +78,26 @@ INSTANTIATE_TEST_SUITE_P(Items, BotPutTest,
                          ::testing::Values(PutCase{"Burger Bun", "station"}, PutCase{"Raw Burger", "grill"},
                                            PutCase{"Old Lettuce", "bin"}),
                          [](const auto& info) { return std::string(info.param.where); });
+
+}  // namespace
+
+namespace {
+
+// With the cursor free (a menu just closed, or no HUD captured it) the mouse does not turn the
+// view; the bot looks with a gamepad's right stick instead.
+TEST_F(BotTaskTest, LooksWithTheRightStickWhileTheCursorIsFree) {
+    World::Get().CreateObject("Input")->AddComponent<InputSystem>();
+    Cursor::SetLockState(CursorLockMode::None);
+    Bun* bun = MakeBun("Burger Bun", 0);
+    Frame(30);
+    BotFetchTask fetch(bun);
+    ASSERT_EQ(Run(fetch, 20), BotTask::Status::Done) << fetch.failure();
+    EXPECT_EQ(player->getGrabObj(), bun);
+    float yaw = player->transform().eulerAngles().y;
+    EXPECT_GT(yaw, 45.0f) << "the bun lies to the right, so the view turned right";
+    EXPECT_LT(yaw, 135.0f);
+    EXPECT_GE(Bot::Get().hands().gamepadId(), 0) << "a gamepad was plugged in to look with";
+    EXPECT_EQ(Cursor::lockState(), CursorLockMode::None);
+}
 
 }  // namespace
