@@ -143,6 +143,13 @@ bool Han(char32_t c) { return In(c, 0x4E00, 0x9FFF); }
 bool Kana(char32_t c) { return In(c, 0x3040, 0x30FF); }
 bool Latin(char32_t c) { return In(c, U'A', U'Z') || In(c, U'a', U'z') || (In(c, 0x00C0, 0x024F) && c != 0x00D7 && c != 0x00F7); }
 
+// Two Latin letters in a row: a word left in Latin script (a lone axis letter like X is fine).
+bool HasLatinWord(const std::vector<char32_t>& letters) {
+    for (size_t i = 1; i < letters.size(); ++i)
+        if (Latin(letters[i - 1]) && Latin(letters[i])) return true;
+    return false;
+}
+
 class ShippedLocTable : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { table = LoadShipped(kTable).release(); }
@@ -196,8 +203,8 @@ TEST_F(ShippedLocTable, LocalesWithTheirOwnScriptAreWrittenInIt) {
             const auto letters = Letters(*cell);
             if (std::none_of(letters.begin(), letters.end(), c.has))
                 wrong.push_back(std::string(c.code) + " \"" + key + "\" = \"" + *cell + "\" has no " + c.script);
-            if (std::string(c.code) == "sr-Cyrl" && std::any_of(letters.begin(), letters.end(), Latin))
-                wrong.push_back("sr-Cyrl \"" + key + "\" = \"" + *cell + "\" mixes in Latin letters");
+            if (std::string(c.code) == "sr-Cyrl" && HasLatinWord(letters))
+                wrong.push_back("sr-Cyrl \"" + key + "\" = \"" + *cell + "\" is partly in Latin script");
         }
     }
     EXPECT_TRUE(wrong.empty()) << Joined(wrong);
