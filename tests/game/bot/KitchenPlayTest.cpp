@@ -87,9 +87,14 @@ TEST_P(KitchenPlay, MakesTheDishFromWhatLiesInTheKitchen) {
     std::vector<int> got(dish->additions.begin(), dish->additions.end()), want = c.additions;
     std::sort(got.begin(), got.end());
     std::sort(want.begin(), want.end());
-    if (c.id == 38) EXPECT_EQ(dish->additions.size(), 4u) << "two sausages and two fried eggs";
-    else EXPECT_EQ(got, want);
-    if (Bun* bun = dish->GetComponent<Bun>()) EXPECT_EQ(bun->meatType, Bun::MeatType::Done);
+    if (c.id == 38) {
+        EXPECT_EQ(got, (std::vector<int>{2, 2, 26, 26})) << "two sausages and two fried eggs";
+    } else {
+        EXPECT_EQ(got, want);
+    }
+    if (Bun* bun = dish->GetComponent<Bun>()) {
+        EXPECT_EQ(bun->meatType, Bun::MeatType::Done);
+    }
     EXPECT_FALSE(dish->isStinky());
 }
 
