@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,7 @@ protected:
     void SetUp() override {
         World::Get().Reset();
         Localization::Reset();
-        dir = (std::filesystem::temp_directory_path() / "ng_loc_test").string();
+        dir = (std::filesystem::temp_directory_path() / ("ng_loc_test" + std::string("-") + std::to_string(::getpid()))).string();
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         std::string header = "Key";

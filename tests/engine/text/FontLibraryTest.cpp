@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,7 +9,7 @@
 
 namespace {
 std::string Write(const std::string& name, const std::string& text) {
-    auto dir = std::filesystem::temp_directory_path() / "ng_fonts_test";
+    auto dir = std::filesystem::temp_directory_path() / ("ng_fonts_test" + std::string("-") + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     auto p = dir / name;
     std::ofstream(p) << text;

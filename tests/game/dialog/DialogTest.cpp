@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -88,7 +89,7 @@ protected:
         InputDriver::Get().Init(false);
         World::Get().AddSystem(&InputDriver::Get());
         PlayerPrefs::DeleteAll();
-        dir = std::filesystem::path(NG_TEST_ARTIFACTS) / "dialog-loc";
+        dir = std::filesystem::path(NG_TEST_ARTIFACTS) / ("dialog-loc" + std::string("-") + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         std::ofstream(dir / "LocTable.csv") << kLocales << "\n"
                                             << Row("Hello there", "Hello there", "Bonjour", "\u0645\u0631\u062d\u0628\u0627") << "\n"

@@ -1,5 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -39,7 +40,7 @@ protected:
         Time::SetTimeScale(1);
         Localization::Reset();
         PlayerPrefs::DeleteAll();
-        auto dir = std::filesystem::path(NG_TEST_ARTIFACTS) / "flow-ui-loc";
+        auto dir = std::filesystem::path(NG_TEST_ARTIFACTS) / ("flow-ui-loc" + std::string("-") + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         std::ofstream csv(dir / "LocTable.csv");
         csv << "Key,en,fr,de,ru,es,pt-BR,it,ja,zh-Hans,ko,pl,tr,uk,nl,ar,cs,sr-Cyrl\n";

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -37,7 +38,7 @@ std::vector<std::pair<double, std::string>> Rows(const std::vector<LeaderboardRu
 class LeaderboardStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::path(NG_TEST_ARTIFACTS) / "leaderboard" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir = fs::path(NG_TEST_ARTIFACTS) / ("leaderboard" + std::string("-") + std::to_string(::getpid())) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir);
         fs::create_directories(dir);
         path = (dir / "prefs.db").string();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -55,7 +56,7 @@ protected:
         Time::SetTimeScale(1);
         oldContent = Content::Dir();
         AudioMixer::Main().ResetLevels();
-        auto dir = std::filesystem::path(NG_TEST_ARTIFACTS) / "restart-content";
+        auto dir = std::filesystem::path(NG_TEST_ARTIFACTS) / ("restart-content" + std::string("-") + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "scenes");
         std::ofstream(dir / "scenes" / "build.json") << R"({"scenes": ["Run"]})";
         // A second restart helper in the scene stands for the one every reload brings along.

@@ -1,5 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -259,7 +260,7 @@ private:
     int logListener = 0;
 
     static std::string WriteStringTable() {
-        auto dir = std::filesystem::path(NG_TEST_ARTIFACTS) / "hud-loc";
+        auto dir = std::filesystem::path(NG_TEST_ARTIFACTS) / ("hud-loc" + std::string("-") + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         std::ofstream csv(dir / "LocTable.csv");
         csv << "Key,en,fr,de,ru,es,pt-BR,it,ja,zh-Hans,ko,pl,tr,uk,nl,ar,cs,sr-Cyrl\n";

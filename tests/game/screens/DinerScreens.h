@@ -1,5 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -167,7 +168,7 @@ protected:
     }
 
     void WriteContent() {
-        root = std::filesystem::path(NG_TEST_ARTIFACTS) / "screens-content";
+        root = std::filesystem::path(NG_TEST_ARTIFACTS) / ("screens-content" + std::string("-") + std::to_string(::getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "scenes");
         std::filesystem::create_directories(root / "loc");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -51,7 +52,7 @@ protected:
         World::Get().Reset();
         original = Content::Dir();
         objectsPerFrame = SceneManager::objectsPerFrame;
-        root = std::filesystem::path(NG_TEST_ARTIFACTS) / "intro-content";
+        root = std::filesystem::path(NG_TEST_ARTIFACTS) / ("intro-content" + std::string("-") + std::to_string(::getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "scenes");
         std::ofstream(root / "scenes" / "build.json") << R"({"scenes": ["Intro", "Diner", "Bare"]})";

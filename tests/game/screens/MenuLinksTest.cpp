@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,7 +24,7 @@ TEST(MenuLinks, TheShippedSettingsHoldThreeLinksTheOpenerAccepts) {
 }
 
 TEST(MenuLinks, ABrokenFileNamesTheFileAndThePlaceAndKeepsWhatWasThere) {
-    const auto dir = std::filesystem::path(NG_TEST_ARTIFACTS) / "menu-links";
+    const auto dir = std::filesystem::path(NG_TEST_ARTIFACTS) / ("menu-links" + std::string("-") + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string file = (dir / "links.json").string();
     struct Case {
