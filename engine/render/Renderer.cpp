@@ -7,9 +7,10 @@
 #include "engine/scene/Scene.h"
 
 namespace {
+// Never destroyed: renderers of the world's scenes may still go away during exit.
 std::vector<Renderer*>& all() {
-    static std::vector<Renderer*> v;
-    return v;
+    static auto* v = new std::vector<Renderer*>;
+    return *v;
 }
 }  // namespace
 

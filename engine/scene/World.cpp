@@ -7,8 +7,10 @@
 #include "engine/scene/TypeInfo.h"
 
 World& World::Get() {
-    static World w;
-    return w;
+    // Never destroyed at exit: other libraries' registries may already be gone by then, and the
+    // process hands everything back anyway. Shutdown code calls Reset() while they still exist.
+    static World* w = new World();
+    return *w;
 }
 
 World::World() { Reset(); }
