@@ -1,0 +1,465 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Time.h"
+#include "engine/data/Content.h"
+#include "engine/data/SceneBuilder.h"
+#include "engine/data/TemplateLibrary.h"
+#include "engine/input/Cursor.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputDevices.h"
+#include "engine/input/InputDriver.h"
+#include "engine/loc/Localization.h"
+#include "engine/loc/LocalizeStringEvent.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Draw2D.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Scrollbar.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/TextGraphic.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/UIInputFeeder.h"
+#include "engine/ui/UISystem.h"
+#include "game/core/PhoneButton.h"
+#include "game/core/PhoneController.h"
+#include "game/core/PlayerController.h"
+#include "game/flow/Customer.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LeaderboardController.h"
+#include "game/flow/LeaderboardSlot.h"
+#include "game/flow/TimerController.h"
+#include "game/story/DialogController.h"
+#include "game/ui/ButtonHelper.h"
+#include "game/ui/LanguageController.h"
+#include "game/ui/LocalizeString.h"
+#include "game/ui/MainMenu.h"
+#include "game/ui/PauseMenu.h"
+#include "game/ui/SettingsBar.h"
+#include "game/ui/UIController.h"
+
+namespace {
+
+// The interface template placed as the diner places it: after the player's controls, beside a
+// player, a game manager with the menu viewpoint and the counter, the sound desk, reactions and
+// an empty customer queue.
+constexpr const char* kScene = R"({"objects": [
+  {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
+  {"name": "Points", "children": [
+    {"name": "MainMenuPos", "position": [-3, 1, -2], "rotation": [0, 160, 0]},
+    {"name": "StartingPos", "position": [1, 1, 2], "rotation": [0, 90, 0]}]},
+  {"name": "GameManager", "components": [{"type": "GameManager", "gameMode": "Story",
+      "startingPos": {"ref": "Points/StartingPos"}, "mainMenuPos": {"ref": "Points/MainMenuPos"}}]},
+  {"name": "Reactions", "components": [{"type": "ReactionController"}]},
+  {"template": "SoundDesk", "name": "SoundDesk"},
+  {"template": "PlayerControls", "name": "PlayerControls"},
+  {"template": "Player", "name": "Player", "position": [0, 1, 0]},
+  {"name": "Customers", "components": [{"type": "CustomersController"}]},
+  {"template": "DinerUI", "name": "DinerUI"}
+]})";
+
+constexpr int W = 1280, H = 720;
+
+class DinerUI : public ::testing::Test {
+protected:
+    SceneObject* root = nullptr;
+    UIController* ui = nullptr;
+
+    void SetUp() override {
+        PlayerPrefs::DeleteAll();
+        Build();
+    }
+
+    void TearDown() override {
+        World::Get().Reset();
+        World::Get().RemoveSystem(&UISystem::Get());
+        World::Get().RemoveSystem(&InputDriver::Get());
+        UISystem::Get().SetInputFeeder({});
+        InputDevices::Reset();
+        Input::ResetAxes();
+        Localization::Reset();
+        PlayerPrefs::DeleteAll();
+        Time::SetTimeScale(1);
+        AudioMixer::Main().ResetLevels();
+        MainMenu::CancelRequestedStart();
+        PlayerController::blockGlobal = true;
+        Cursor::SetLockState(CursorLockMode::None);
+        Cursor::SetVisible(true);
+        Draw2D::Clear();
+    }
+
+    // Builds the scene afresh, as a scene load does; the preference store is kept.
+    void Build() {
+        World::Get().Reset();
+        World::Get().RemoveSystem(&UISystem::Get());
+        World::Get().RemoveSystem(&InputDriver::Get());
+        InputDevices::Reset();
+        Input::ResetAxes();
+        Localization::Reset();
+        Time::SetTimeScale(1);
+        InputDriver::Get().Init(false);
+        World::Get().AddSystem(&InputDriver::Get());
+        UISystem::Register();
+        UIInputFeeder::Install();
+        Canvas::SetScreenSize(W, H);
+        Localization::Initialize(Content::Path("loc"));
+        auto builder = SceneBuilder::FromText("diner-ui.json", kScene, "DinerUITest", 1);
+        ASSERT_TRUE(builder->RunToEnd()) << builder->error();
+        World::Get().ReplaceActiveSceneNow(builder->TakeScene());
+        root = World::Get().activeScene().Find("DinerUI");
+        ASSERT_NE(root, nullptr);
+        ui = UIController::instance;
+        ASSERT_NE(ui, nullptr);
+        Frame();
+    }
+
+    static void Frame(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            World::Get().Step(1.0 / 60);
+            Draw2D::Clear();
+        }
+    }
+    static void Seconds(float s) { Frame(int(s * 60 + 0.5f)); }
+    static bool Until(const std::function<bool()>& done, float limit) {
+        for (int i = 0; i < int(limit * 60); ++i) {
+            if (done()) return true;
+            Frame();
+        }
+        return done();
+    }
+
+    SceneObject* Find(const std::string& path) const {
+        SceneObject* o = root->Find(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o;
+    }
+    bool Inside(const SceneObject* o) const {
+        for (; o; o = o->parentObject())
+            if (o == root) return true;
+        return false;
+    }
+    bool Inside(const Object* o) const {
+        if (auto* so = dynamic_cast<const SceneObject*>(o)) return Inside(so);
+        if (auto* c = dynamic_cast<const Component*>(o)) return Inside(&c->gameObject());
+        return false;
+    }
+
+    // A left click on the middle of an element, through the pointer as a player gives it (device
+    // positions are pixels from the bottom left, as the element's screen corners are).
+    void Click(const std::string& path) {
+        SceneObject* o = Find(path);
+        ASSERT_NE(o, nullptr);
+        ASSERT_TRUE(o->activeInHierarchy()) << path << " is hidden";
+        auto* rt = o->GetComponent<RectTransform>();
+        ASSERT_NE(rt, nullptr) << path;
+        Vector2 c = rt->screenMatrix() * rt->rect().center();
+        ASSERT_TRUE(c.x > 0 && c.x < W && c.y > 0 && c.y < H) << path << " lies off the screen";
+        InputDevices::InjectMousePosition(c);
+        Frame();
+        InputDevices::InjectMouseButton(0, true);
+        Frame();
+        InputDevices::InjectMouseButton(0, false);
+        Frame();
+    }
+    static void Key(KeyCode key) {
+        InputDevices::InjectKey(key, true);
+        Frame();
+        InputDevices::InjectKey(key, false);
+        Frame();
+    }
+
+    bool Shown(const std::string& path) const { return Find(path) && Find(path)->activeInHierarchy(); }
+    float FadeAlpha() const { return ui->fadeScreen->alpha; }
+
+    // Opens the menu and starts Endless from its button, up to the first frame of play.
+    void StartEndlessFromTheMenu() {
+        Seconds(0.6f);
+        ASSERT_TRUE(MainMenu::instance->menuOpen());
+        Click("Canvas/MainMenu/Buttons/Endless");
+        ASSERT_TRUE(Until([&] { return TimerController::instance->timerText->gameObject().activeInHierarchy(); }, 6));
+    }
+};
+
+template <class T> bool Set(const Ref<T>& r) { return bool(r); }
+
+}  // namespace
+
+TEST_F(DinerUI, EveryReferenceLandsInsideThePlacedInterface) {
+    std::vector<std::pair<const char*, const Object*>> refs = {
+        {"interactableInfoText", ui->interactableInfoText.get()},
+        {"crosshairFill", ui->crosshairFill.get()},
+        {"crosshair", ui->crosshair.get()},
+        {"fadeScreen", ui->fadeScreen.get()},
+        {"fadeScreenTextNormal", ui->fadeScreenTextNormal.get()},
+        {"mainMenuScreen", ui->mainMenuScreen.get()},
+        {"settingsScreen", ui->settingsScreen.get()},
+        {"pauseMenu", ui->pauseMenu.get()},
+        {"continueBtn", ui->continueBtn.get()},
+        {"buttonsHint", ui->buttonsHint.get()},
+        {"useButton", ui->useButton.get()},
+        {"changeColorBtn", ui->changeColorBtn.get()},
+        {"headSway", ui->headSway.get()},
+        {"headBob", ui->headBob.get()},
+        {"invertedMouseX", ui->invertedMouseX.get()},
+        {"invertedMouseY", ui->invertedMouseY.get()},
+        {"vsync", ui->vsync.get()},
+        {"usingGamepad", ui->usingGamepad.get()},
+        {"musicSlider", ui->musicSlider.get()},
+        {"sensitivitySlider", ui->sensitivitySlider.get()},
+        {"resolutionScaleSlider", ui->resolutionScaleSlider.get()},
+        {"sensitivityValueText", ui->sensitivityValueText.get()},
+        {"resolutionScaleValue", ui->resolutionScaleValue.get()},
+    };
+    TimerController* timer = TimerController::instance;
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(&timer->gameObject(), root);
+    refs.insert(refs.end(), {{"timerText", timer->timerText.get()},
+                             {"ordersText", timer->ordersText.get()},
+                             {"timeElapsed", timer->timeElapsed.get()},
+                             {"bonusVerticalLayout", timer->bonusVerticalLayout.get()},
+                             {"OrderAndTimeObj", timer->OrderAndTimeObj.get()}});
+    DialogController* dialogs = DialogController::instance;
+    ASSERT_NE(dialogs, nullptr);
+    refs.insert(refs.end(), {{"dialogTextNormal", dialogs->dialogTextNormal.get()},
+                             {"localizeStringEvent", dialogs->localizeStringEvent.get()}});
+    // Placed after the player's controls, the interface's on-screen buttons are the ones in use.
+    PhoneController* phone = PhoneController::instance;
+    ASSERT_NE(phone, nullptr);
+    EXPECT_EQ(&phone->gameObject(), root);
+    refs.insert(refs.end(), {{"phoneControlls", phone->phoneControlls.get()},
+                             {"zoomText", phone->zoomText.get()},
+                             {"interactText", phone->interactText.get()},
+                             {"useButton", phone->useButton.get()},
+                             {"changeColor", phone->changeColor.get()},
+                             {"interactButton", phone->interactButton.get()},
+                             {"dropButton", phone->dropButton.get()}});
+    auto* pause = ui->pauseMenu->GetComponent<PauseMenu>();
+    ASSERT_NE(pause, nullptr);
+    refs.push_back({"restartEndlessModeBtn", pause->restartEndlessModeBtn.get()});
+    for (auto& o : ui->gamepadStuff) refs.push_back({"gamepadStuff", o.get()});
+    for (auto& o : ui->keyboardStuff) refs.push_back({"keyboardStuff", o.get()});
+    for (auto& [name, target] : refs) {
+        EXPECT_NE(target, nullptr) << name << " is not set";
+        EXPECT_TRUE(Inside(target)) << name << " points outside the placed interface";
+    }
+
+    // What the code expects to find next to what it is given.
+    EXPECT_NE(ui->interactableInfoText->GetComponent<LocalizeString>(), nullptr);
+    EXPECT_NE(timer->timerText->GetComponent<CanvasGroup>(), nullptr);
+    EXPECT_NE(timer->ordersText->gameObject().GetComponentInParent<LayoutGroup>(), nullptr);
+    ASSERT_TRUE(Set(timer->bonusTextPrefab));
+    EXPECT_NE(timer->bonusTextPrefab->GetComponent<CanvasGroup>(), nullptr);
+    for (Component* label : {phone->zoomText.get(), phone->interactText.get()})
+        EXPECT_NE(label->typeInfo()->FindMethod("SetEntry"), nullptr);
+    EXPECT_EQ(ui->useButton.get(), &phone->useButton->gameObject());
+    EXPECT_EQ(ui->changeColorBtn.get(), &phone->changeColor->gameObject());
+    EXPECT_TRUE(Inside(ui->buttonsHint.get()) && ui->useButton->parentObject() == ui->buttonsHint.get());
+
+    for (Slider* s : root->GetComponentsInChildren<Slider>(true)) {
+        EXPECT_TRUE(Set(s->fillRect)) << s->gameObject().Path();
+        EXPECT_TRUE(Set(s->handleRect)) << s->gameObject().Path();
+        EXPECT_TRUE(Inside(s->fillRect.get()) && Inside(s->handleRect.get()));
+    }
+    for (Toggle* t : root->GetComponentsInChildren<Toggle>(true)) EXPECT_TRUE(Set(t->graphic)) << t->gameObject().Path();
+    for (SettingsBar* bar : root->GetComponentsInChildren<SettingsBar>(true)) EXPECT_TRUE(Set(bar->valueText)) << bar->gameObject().Path();
+    for (ButtonHelper* h : root->GetComponentsInChildren<ButtonHelper>(true))
+        for (const Ref<Selectable>& n : {h->up, h->down, h->left, h->right})
+            if (n) {
+                EXPECT_TRUE(Inside(n.get())) << h->gameObject().Path();
+            }
+    auto* board = root->GetComponentInChildren<LeaderboardController>(true);
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(Set(board->leaderboardSlotPrefab) && Set(board->leaderboardSlotHolder) && Set(board->scrollbar));
+}
+
+TEST_F(DinerUI, EveryButtonIsBoundToSomethingInsideTheInterface) {
+    int buttons = 0;
+    for (Button* b : root->GetComponentsInChildren<Button>(true)) {
+        ++buttons;
+        EXPECT_FALSE(b->onClick.persistent.empty()) << b->gameObject().Path() << " does nothing";
+        for (const PersistentCall& call : b->onClick.persistent)
+            EXPECT_TRUE(Inside(call.target.get())) << b->gameObject().Path() << " calls " << call.method << " outside the interface";
+    }
+    EXPECT_GT(buttons, 0);
+    for (Slider* s : root->GetComponentsInChildren<Slider>(true))
+        EXPECT_FALSE(s->onValueChanged.persistent.empty()) << s->gameObject().Path();
+    for (Toggle* t : root->GetComponentsInChildren<Toggle>(true))
+        EXPECT_FALSE(t->onValueChanged.persistent.empty()) << t->gameObject().Path();
+}
+
+TEST_F(DinerUI, EveryShippedCustomerSpeaksInAColourOfItsOwn) {
+    const DialogController* dialogs = DialogController::instance;
+    int customers = 0;
+    for (const auto& file : std::filesystem::directory_iterator(Content::Path("templates"))) {
+        const std::string name = file.path().stem().string();
+        if (name.rfind("Customer", 0) != 0) continue;
+        std::string error;
+        SceneObject* tpl = TemplateLibrary::Get(name, &error);
+        ASSERT_NE(tpl, nullptr) << error;
+        const Customer* customer = tpl->GetComponentInChildren<Customer>(true);
+        if (!customer) continue;
+        ++customers;
+        EXPECT_LT(customer->customerID, int(dialogs->charactersInfo.size())) << name << " has no speaker colour";
+    }
+    if (customers == 0) GTEST_SKIP() << "no customer templates shipped yet";
+}
+
+TEST_F(DinerUI, TheMainMenuOpensOverTheDinerAndContinueNeedsAStoredDay) {
+    EXPECT_GT(FadeAlpha(), 0.5f);
+    Seconds(0.6f);
+    ASSERT_TRUE(MainMenu::instance->menuOpen());
+    EXPECT_TRUE(Shown("Canvas/MainMenu"));
+    EXPECT_FLOAT_EQ(FadeAlpha(), 0);
+    EXPECT_FALSE(ui->fadeScreen->blocksRaycasts);
+    EXPECT_FALSE(Shown("Canvas/Hud/Crosshair"));
+    EXPECT_FALSE(Shown("Canvas/Hud/Controls"));
+    EXPECT_FALSE(Shown("Canvas/MainMenu/Buttons/Continue"));
+    EXPECT_TRUE(PlayerController::blockGlobal);
+
+    PlayerPrefs::SetInt("currentDay", 2);
+    Build();
+    Seconds(0.6f);
+    EXPECT_TRUE(Shown("Canvas/MainMenu/Buttons/Continue"));
+}
+
+TEST_F(DinerUI, TheEndlessButtonRunsTheDayScreenAndHandsOverThePlayerAtTheCounter) {
+    Seconds(0.6f);
+    Click("Canvas/MainMenu/Buttons/Endless");
+    EXPECT_EQ(GameManager::instance->gameMode, GameModes::Endless);
+    ASSERT_TRUE(Until([&] { return FadeAlpha() >= 1; }, 1));
+    EXPECT_FALSE(Shown("Canvas/MainMenu"));
+    ASSERT_TRUE(Until([&] { return FadeAlpha() <= 0; }, 3));
+    Vector3 at = PlayerController::instance->transform().position(), counter = World::Get().activeScene().Find("Points/StartingPos")->transform().position();
+    EXPECT_LT((at - counter).magnitude(), 0.3f);
+    EXPECT_FALSE(PlayerController::blockGlobal);
+    EXPECT_TRUE(Shown("Canvas/Hud/Crosshair"));
+    EXPECT_TRUE(Shown("Canvas/Hud/Controls/Buttons/Interact"));
+    EXPECT_FALSE(Shown("Canvas/Hud/Controls/Buttons/Use"));
+    ASSERT_TRUE(Until([&] { return Shown("Canvas/Hud/Timer/Countdown"); }, 3));
+    EXPECT_TRUE(Shown("Canvas/Hud/Timer/OrderAndTime"));
+    EXPECT_TRUE(Shown("Canvas/Hud/Timer/Bonuses"));
+    const float left = TimerController::instance->currentTimerInSeconds;
+    Seconds(1);
+    EXPECT_NEAR(TimerController::instance->currentTimerInSeconds, left - 1, 0.05f);
+}
+
+TEST_F(DinerUI, EscapePausesPlayWithTheRestartButtonAndResumes) {
+    StartEndlessFromTheMenu();
+    Key(KeyCode::Escape);
+    EXPECT_TRUE(Shown("Canvas/Pause"));
+    EXPECT_TRUE(Shown("Canvas/Pause/Frame/Buttons/RestartEndless"));
+    EXPECT_EQ(Time::timeScale(), 0);
+    EXPECT_TRUE(PlayerController::blockGlobal);
+    EXPECT_FALSE(Shown("Canvas/Hud/Crosshair"));
+
+    // The pause panel's settings button and its way back.
+    Click("Canvas/Pause/Frame/Buttons/Settings");
+    EXPECT_TRUE(Shown("Canvas/Settings"));
+    EXPECT_FALSE(Shown("Canvas/Pause"));
+    Key(KeyCode::Escape);
+    EXPECT_TRUE(Shown("Canvas/Pause"));
+    EXPECT_FALSE(Shown("Canvas/Settings"));
+
+    Click("Canvas/Pause/Frame/Buttons/Resume");
+    EXPECT_FALSE(Shown("Canvas/Pause"));
+    EXPECT_EQ(Time::timeScale(), 1);
+    EXPECT_FALSE(PlayerController::blockGlobal);
+    EXPECT_TRUE(Shown("Canvas/Hud/Crosshair"));
+}
+
+TEST_F(DinerUI, SettingsOpenedFromTheMenuStoreEachControlAndEscapeGoesBack) {
+    Seconds(0.6f);
+    Click("Canvas/MainMenu/Buttons/Settings");
+    ASSERT_TRUE(Shown("Canvas/Settings"));
+    EXPECT_FALSE(Shown("Canvas/MainMenu"));
+    // The restored defaults are shown.
+    EXPECT_EQ(ui->sensitivityValueText->text, "1.40");
+    EXPECT_EQ(ui->resolutionScaleValue->text, "0.50");
+
+    ui->musicSlider->SetValue(0.5f);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("volumePref", -1), 0.5f);
+    ui->sensitivitySlider->SetValue(2.25f);
+    EXPECT_FLOAT_EQ(PlayerController::instance->mouseSensitivity, 2.25f);
+    EXPECT_EQ(ui->sensitivityValueText->text, "2.25");
+    const bool bob = PlayerController::instance->GetHeadBob();
+    Click("Canvas/Settings/Frame/Rows/HeadBob");
+    EXPECT_EQ(PlayerController::instance->GetHeadBob(), !bob);
+    EXPECT_EQ(ui->headBob->isOn, !bob);
+
+    Key(KeyCode::Escape);
+    EXPECT_FALSE(Shown("Canvas/Settings"));
+    EXPECT_TRUE(Shown("Canvas/MainMenu"));
+}
+
+TEST_F(DinerUI, TheLeaderboardListsAHundredSlotsAndEscapeLeavesIt) {
+    Seconds(0.6f);
+    Click("Canvas/MainMenu/Buttons/Leaderboard");
+    ASSERT_TRUE(Shown("Canvas/Leaderboard"));
+    Frame();
+    auto* board = root->GetComponentInChildren<LeaderboardController>();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->slots().size(), size_t(LeaderboardController::kSlotCount));
+    EXPECT_EQ(board->leaderboardSlotHolder->childCount(), LeaderboardController::kSlotCount);
+    for (const auto& slot : board->slots()) {
+        ASSERT_TRUE(slot && Inside(slot.get()));
+        EXPECT_TRUE(slot->gameObject().activeInHierarchy());
+    }
+    Key(KeyCode::Escape);
+    EXPECT_FALSE(Shown("Canvas/Leaderboard"));
+    EXPECT_TRUE(Shown("Canvas/MainMenu"));
+}
+
+TEST_F(DinerUI, AGamepadSwitchesThePromptsAndSelectsTheMenusFirstButton) {
+    Seconds(0.6f);
+    EXPECT_FALSE(Find("Canvas/MainMenu/PadHints")->activeSelf());
+    EXPECT_TRUE(Find("Canvas/Hud/Controls/Buttons/Interact/KeyCap")->activeSelf());
+    int pad = InputDevices::InjectGamepadAdded();
+    InputDevices::InjectGamepadButton(pad, GamepadButton::West, true);
+    Frame();
+    InputDevices::InjectGamepadButton(pad, GamepadButton::West, false);
+    Frame();
+    ASSERT_TRUE(ui->gamepadMode);
+    EXPECT_TRUE(Shown("Canvas/MainMenu/PadHints"));
+    EXPECT_TRUE(Find("Canvas/Hud/Controls/Buttons/Interact/PadCap")->activeSelf());
+    EXPECT_FALSE(Find("Canvas/Hud/Controls/Buttons/Interact/KeyCap")->activeSelf());
+    EXPECT_EQ(EventSystem::current()->currentSelectedGameObject(), Find("Canvas/MainMenu/Buttons/NewGame"));
+}
+
+TEST_F(DinerUI, HoldingAMarkerShowsItsButtonsAndRelabelsTheMainOnes) {
+    StartEndlessFromTheMenu();
+    auto entry = [&](const char* path) { return Find(path)->GetComponent<LocalizeStringEvent>()->entry; };
+    EXPECT_EQ(entry("Canvas/Hud/Controls/Buttons/Drop/Label"), "Zoom");
+    EXPECT_EQ(entry("Canvas/Hud/Controls/Buttons/Interact/Label"), "Interact");
+    ui->SetButtonsHint(true, true, true);
+    EXPECT_TRUE(Shown("Canvas/Hud/Controls/Buttons/Use"));
+    EXPECT_TRUE(Shown("Canvas/Hud/Controls/Buttons/ChangeColor"));
+    EXPECT_EQ(entry("Canvas/Hud/Controls/Buttons/Drop/Label"), "Drop");
+    EXPECT_EQ(entry("Canvas/Hud/Controls/Buttons/Interact/Label"), "Throw");
+    ui->SetButtonsHint(false, false, false);
+    EXPECT_FALSE(Shown("Canvas/Hud/Controls/Buttons/Use"));
+    EXPECT_EQ(entry("Canvas/Hud/Controls/Buttons/Interact/Label"), "Interact");
+
+    // A touch on the on-screen interact button presses it.
+    auto* interact = Find("Canvas/Hud/Controls/Buttons/Interact")->GetComponent<PhoneButton>();
+    auto* rt = interact->GetComponent<RectTransform>();
+    Vector2 c = rt->screenMatrix() * rt->rect().center();
+    InputDevices::InjectTouch(3, TouchPhase::Began, c);
+    Frame();
+    EXPECT_TRUE(interact->isDragging);
+    InputDevices::InjectTouch(3, TouchPhase::Ended, c);
+    Frame();
+    EXPECT_FALSE(interact->isDragging);
+}
