@@ -65,3 +65,64 @@ TEST_F(UIRenderTest, TheWindowShowsWhatTheCpuDrawingOfTheSameCommandsShows) {
         }
     EXPECT_LT(differing, W * H / 1000) << differing << " pixels differ";
 }
+
+TEST_F(UIRenderTest, AWorldTextStandsUprightWhereItIsAndBehindWhatIsInFront) {
+    MakeCamera({0, 0, -5}, {0, 0, 0}, Color(0, 0, 0.3f));
+    MakeBox({0, 0, 0.3f}, {5, 3, 0.2f}, Flat(Color(0.5f, 0.5f, 0.5f)));  // the whiteboard
+    SceneObject* o = World::Get().CreateObject("Board Text");
+    o->transform().SetPosition({0, 0.2f, 0});
+    auto* t = o->AddComponent<TextMeshWorld>();
+    t->fontSize = 0.8f;
+    t->rectSize = {3, 1};
+    t->alignment = TextAnchor::MiddleCenter;
+    t->text = "<color=#FF0000>TT</color><color=#00FF00>LL</color>";
+    Image img = Shot("world_text");
+    auto red = [](const uint8_t* p) { return p[0] > 180 && p[1] < 70 && p[2] < 70; };
+    auto green = [](const uint8_t* p) { return p[1] > 180 && p[0] < 70 && p[2] < 70; };
+    PixelBox r = FindPixels(img, red), g = FindPixels(img, green);
+    ASSERT_GT(r.count, 50);
+    ASSERT_GT(g.count, 50);
+    EXPECT_LT(r.x1, g.x0);  // read from the left, not mirrored
+    Vector3 mid = Camera::main()->WorldToScreenPoint({0, 0.2f, 0});
+    EXPECT_NEAR((r.x0 + g.x1) * 0.5f, mid.x, 4);
+    EXPECT_NEAR((r.y0 + g.y1) * 0.5f, H - 1 - mid.y, 4);
+    // Upright: the T's bar is at its top, the L's foot at its bottom.
+    auto rows = [&](const PixelBox& b, auto pred, bool upper) {
+        int h = b.height() / 4;
+        return upper ? FindIn(img, b.x0, b.y0, b.x1 + 1, b.y0 + h, pred).count : FindIn(img, b.x0, b.y1 + 1 - h, b.x1 + 1, b.y1 + 1, pred).count;
+    };
+    EXPECT_GT(rows(r, red, true), rows(r, red, false) * 2);
+    EXPECT_GT(rows(g, green, false), rows(g, green, true) * 2);
+
+    // A box between the camera and the Ls hides them.
+    MakeBox({0.7f, 0.2f, -1}, {1.6f, 1.5f, 0.2f}, Flat(Color(0.2f, 0.2f, 0.2f)));
+    Image hidden = Shot("world_text_behind");
+    EXPECT_EQ(FindPixels(hidden, green).count, 0);
+    EXPECT_GT(FindPixels(hidden, red).count, r.count / 2);
+}
+
+TEST_F(UIRenderTest, TheInterfaceStaysSharpOverALowResolutionScene) {
+    MakeCamera({0, 0, -5}, {0, 0, 0}, Color(0.2f, 0, 0));
+    MakeBox({0, 0, 0}, {2, 2, 2}, Flat(Color(0, 0, 0.6f)));
+    RenderPipelineSettings::active().SetRenderScale(0.25f);
+    auto* t = Element("Hint", 8, 8, 240, 40)->AddComponent<Text>();
+    t->fontSize = 18;
+    t->text = "Press E to flip";
+    Box("Cursor", 127, 95, 2, 2, Color(1, 1, 1));
+    Image img = Shot("ui_over_quarter_scene");
+    // The scene comes in 4x4 blocks; the text and the two-pixel cursor keep the window's pixels.
+    Image cpu = CpuReference();
+    auto white = [](const uint8_t* p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; };
+    PixelBox cursor = FindIn(img, 120, 88, 136, 104, white);
+    EXPECT_EQ(cursor.x0, 127);
+    EXPECT_EQ(cursor.count, 4);
+    int mismatched = 0, ink = 0;
+    for (int y = 8; y < 48; ++y)
+        for (int x = 8; x < 248; ++x) {
+            bool a = white(img.pixel(x, y)), b = white(cpu.pixel(x, y));
+            ink += b;
+            mismatched += a != b;
+        }
+    EXPECT_GT(ink, 150);
+    EXPECT_LT(mismatched, ink / 20) << mismatched;
+}

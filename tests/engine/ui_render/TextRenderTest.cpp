@@ -1,5 +1,3 @@
-#include <set>
-
 #include "UIRenderFixture.h"
 #include "engine/text/ArabicFixer.h"
 #include "engine/ui/TextGraphic.h"
@@ -114,7 +112,6 @@ TEST_F(UIRenderTest, EveryScriptDrawsRealGlyphs) {
         }
         // A missing glyph is the same box for every character; real letters differ in how much
         // ink they leave.
-        std::set<int> distinct;
         int least = 1 << 30, most = 0;
         for (const TextQuad& q : lay.quads) {
             int n = FindIn(img, int(10 + q.x0), int(top + q.y0), int(std::ceil(10 + q.x1)), int(std::ceil(top + q.y1)), Ink).count;
@@ -137,7 +134,6 @@ TEST_F(UIRenderTest, ArabicIsJoinedAndReadsFromTheRight) {
     auto* t = Element("Greeting", left, top, 216, 60)->AddComponent<Text>();
     t->font = FontLibrary::Get("arabic");
     t->fontSize = 40;
-    t->alignment = TextAnchor::UpperLeft;
     t->text = ArabicFixer::Fix("مرحبا بكم");
     Image img = Shot("arabic");
     const TextLayoutResult& lay = t->lastLayout();

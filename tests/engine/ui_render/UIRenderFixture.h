@@ -37,6 +37,7 @@ protected:
         }
         UIInputFeeder::Install();
         InputDevices::Reset();
+        Draw2D::Clear();
         FontLibrary::EnsureLoaded();
         Canvas::SetScreenSize(Window::Get()->drawableWidth(), Window::Get()->drawableHeight());
         ASSERT_EQ(Window::Get()->drawableWidth(), W);
@@ -50,6 +51,7 @@ protected:
     void TearDown() override {
         RenderFixture::TearDown();
         InputDevices::Reset();
+        Draw2D::Clear();
     }
 
     // An element at (x, y) from the window's top left, w x h pixels, under `parent`.
