@@ -463,3 +463,22 @@ TEST_F(DinerUI, HoldingAMarkerShowsItsButtonsAndRelabelsTheMainOnes) {
     Frame();
     EXPECT_FALSE(interact->isDragging);
 }
+
+TEST_F(DinerUI, ACountdownChangePopsUpUnderTheCountdownAndFadesAway) {
+    StartEndlessFromTheMenu();
+    TimerController* timer = TimerController::instance;
+    Transform* layout = timer->bonusVerticalLayout.get();
+    ASSERT_EQ(layout->childCount(), 0);
+    timer->SetCurrentSeconds(32);
+    ASSERT_EQ(layout->childCount(), 1);
+    SceneObject* popup = &layout->GetChild(0)->gameObject();
+    auto* line = popup->GetComponent<Text>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text, "+00:32");
+    EXPECT_EQ(line->color, timer->positiveNumberColor);
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(popup->GetComponent<CanvasGroup>()->alpha, 1);
+    EXPECT_TRUE(popup->activeInHierarchy());
+    Seconds(1.8f);
+    EXPECT_EQ(layout->childCount(), 0);
+}
