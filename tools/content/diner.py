@@ -182,13 +182,13 @@ for o in objs[-1]["children"]:
             {"type": "ParticleSystemRenderer", "materials": ["ParticleUnlit"]}]}]
 
 objs.append({"name": "Marks", "components": [{"type": "MarkerController"}]})
-objs.append({"name": "Language", "components": [{
-    "type": "LanguageController", "localizationTableName": "LocTable",
-    "normalFont": "default", "altFont": "cyrillic", "japFont": "japanese", "chinesseFont": "chinese", "korFont": "korean",
-    "serbianFont": "cyrillic", "markerFont": "marker", "arabicFont": "arabic",
-    "uiFonts": ["ui-default", "ui-cyrillic", "ui-japanese", "ui-chinese", "ui-korean", "ui-cyrillic", "ui-marker", "ui-arabic"]}]})
 objs.append({"template": "SoundDesk", "name": "SoundDesk"})
 objs.append({"template": "PlayerControls", "name": "PlayerControls"})
+# The interface after the player's controls: its phone controller is the one in use. It brings the
+# language controller too.
+objs.append({"template": "DinerUI", "name": "DinerUI"})
+# Survives the reload that restarts an Endless run, so it lives outside the interface template.
+objs.append({"name": "EndlessRestart", "components": [{"type": "EndlessRestartHelper"}]})
 objs.append({"name": "Points", "children": [
     {"name": "StartingPos", "position": [-0.6, 1.0, 0.75]},
     {"name": "MainMenuPos", "position": [1.2, 1.0, 4.6], "rotation": [0, 200, 0]},

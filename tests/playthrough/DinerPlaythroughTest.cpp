@@ -1,0 +1,97 @@
+// Headless runs of the shipped game from the intro, through the main menu's mode start, read
+// back from the state snapshot the executable writes at exit.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+class DinerPlaythrough : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("ng-play-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs the game with `args` and returns its snapshot; the log is kept in `log`.
+    nlohmann::json Play(const std::string& args) {
+        std::string state = (dir / "state.json").string();
+        std::string cmd = std::string(NG_GAME_BINARY) + " --headless --data-dir " + (dir / "data").string() +
+                          " --dump-state " + state + " " + args + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        log.clear();
+        std::array<char, 4096> buf;
+        size_t n;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) log.append(buf.data(), n);
+        int status = pclose(p);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
+        std::ifstream in(state);
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+
+    fs::path dir;
+    std::string log;
+};
+
+TEST_F(DinerPlaythrough, TheBotServesAtLeastFiveEndlessCustomersInTenMinutes) {
+    auto s = Play("--seed 1 --mode endless --autoplay --max-seconds 600");
+    ASSERT_TRUE(s.is_object());
+    EXPECT_EQ(s["scene"], "Diner");
+    EXPECT_EQ(s["gameMode"], 2);
+    EXPECT_GE(s["ordersCompleted"].get<int>(), 5);
+    // Still the first run: the countdown never ran out and nothing was ranked.
+    EXPECT_FALSE(s["timer"]["gameOver"].get<bool>());
+    EXPECT_TRUE(s["leaderboard"].empty());
+    EXPECT_GT(s["timer"]["elapsed"].get<double>(), 500.0);
+}
+
+TEST_F(DinerPlaythrough, AnUnservedEndlessRunEndsShowsTheTimeRanksItAndStartsAgain) {
+    // The countdown of 120 s runs out a little after two minutes; the line shows for 3 s.
+    auto over = Play("--mode endless --max-seconds 127");
+    ASSERT_TRUE(over.is_object());
+    EXPECT_TRUE(over["timer"]["gameOver"].get<bool>());
+    EXPECT_EQ(over["fadeScreen"]["text"], "You survived for: <color=#FFC749>02:00</color>");
+    ASSERT_EQ(over["leaderboard"].size(), 1u);
+    EXPECT_NEAR(over["leaderboard"][0]["seconds"].get<double>(), 120.0, 0.5);
+
+    auto again = Play("--mode endless --max-seconds 140");
+    ASSERT_TRUE(again.is_object());
+    EXPECT_EQ(again["scene"], "Diner");
+    EXPECT_EQ(again["gameMode"], 2);
+    EXPECT_FALSE(again["timer"]["gameOver"].get<bool>());
+    EXPECT_TRUE(again["timer"]["visible"].get<bool>());
+    EXPECT_LT(again["timer"]["elapsed"].get<double>(), 15.0);  // a fresh run
+    // Both finished runs of this data folder are on the board, best first.
+    ASSERT_EQ(again["leaderboard"].size(), 2u);
+    EXPECT_GE(again["leaderboard"][0]["seconds"].get<double>(), again["leaderboard"][1]["seconds"].get<double>());
+}
+
+TEST_F(DinerPlaythrough, RelaxingNeverEndsAndHidesTheCountdownWhileTheElapsedTimeCounts) {
+    auto s = Play("--mode relax --max-seconds 300");
+    ASSERT_TRUE(s.is_object());
+    EXPECT_EQ(s["gameMode"], 3);
+    EXPECT_FALSE(s["timer"]["gameOver"].get<bool>());
+    EXPECT_FALSE(s["timer"]["visible"].get<bool>());
+    EXPECT_GT(s["timer"]["elapsed"].get<double>(), 250.0);
+    EXPECT_TRUE(s["leaderboard"].empty());
+}
+
+TEST_F(DinerPlaythrough, TheGameStartsInTheIntroAndOpensTheMainMenuOverTheDiner) {
+    auto s = Play("--max-seconds 6");
+    ASSERT_TRUE(s.is_object());
+    EXPECT_EQ(s["scene"], "Diner");
+    EXPECT_TRUE(s["menu"]["mainMenu"].get<bool>());
+    EXPECT_FALSE(s["menu"]["pause"].get<bool>());
+}
+}  // namespace
