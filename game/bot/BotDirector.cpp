@@ -1,5 +1,7 @@
 #include "game/bot/BotDirector.h"
 
+#include "game/ui/MainMenu.h"
+
 #include "engine/core/Time.h"
 #include "engine/data/Reflect.h"
 #include "engine/input/InputDevices.h"
@@ -47,7 +49,10 @@ void BotDirector::Update() {
         if (PersonActed()) StopAttract();
         return;
     }
-    if (Bot::enabled() || !attractEnabled) {
+    // Where there is a main menu, only its open menu waits for a demonstration: a person idle in
+    // the middle of a shift keeps the controls.
+    bool menuWaiting = !MainMenu::instance || MainMenu::instance->menuOpen();
+    if (Bot::enabled() || !attractEnabled || !menuWaiting) {
         idle_ = 0;
         return;
     }

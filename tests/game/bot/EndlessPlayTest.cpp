@@ -16,6 +16,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "game/bot/Bot.h"
+#include "game/ui/MainMenu.h"
 #include "game/core/GrabObject.h"
 #include "game/core/PlayerController.h"
 #include "game/flow/Customer.h"
@@ -74,6 +75,9 @@ protected:
         const std::string scene = GetParam().scene;
         std::string error;
         ASSERT_TRUE(SceneManager::LoadSceneNow(scene, &error)) << error;
+        // The shipped diner opens on its main menu, which would take the player to the menu view and
+        // freeze it: these tests play the shift directly, so the menu stays out of it.
+        if (auto* menu = World::Get().FindObjectOfType<MainMenu>()) menu->SetEnabled(false);
         World::Get().Step(1.0 / 60);
         gm = GameManager::instance;
         ASSERT_NE(gm, nullptr);

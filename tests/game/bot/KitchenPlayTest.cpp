@@ -12,6 +12,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/World.h"
 #include "game/bot/Bot.h"
+#include "game/ui/MainMenu.h"
 #include "game/core/GrabObject.h"
 #include "game/core/PlayerController.h"
 #include "game/kitchen/Bun.h"
@@ -46,6 +47,9 @@ protected:
         listener = Debug::AddListener([this](const std::string& m, LogType) { log.push_back(m); });
         std::string error;
         ASSERT_TRUE(SceneManager::LoadSceneNow(GetParam().scene, &error)) << error;
+        // The shipped diner opens on its main menu, which would take the player to the menu view and
+        // freeze it: these tests play the shift directly, so the menu stays out of it.
+        if (auto* menu = World::Get().FindObjectOfType<MainMenu>()) menu->SetEnabled(false);
         World::Get().Step(1.0 / 60);
         // What the day screen does when play begins.
         PlayerController::blockGlobal = false;
