@@ -94,6 +94,12 @@ PhoneButton* Button(Ref<PhoneButton> PhoneController::*which) {
     return pc ? (pc->*which).get() : nullptr;
 }
 
+// One frame flag of one of the four buttons; false while there is no such button.
+bool ButtonFlag(Ref<PhoneButton> PhoneController::*which, bool PhoneButton::*flag) {
+    PhoneButton* b = Button(which);
+    return b && b->*flag;
+}
+
 Quaternion YawOnly(const Quaternion& q) { return Quaternion::Euler(0, q.eulerAngles().y, 0); }
 }  // namespace
 
@@ -201,43 +207,15 @@ void PlayerController::SetHeight(float index) {
 }
 
 
-bool PlayerController::GetButton1Down() const {
-    PhoneButton* b = Button(&PhoneController::interactButton);
-    return b && b->wasPressed;
-}
-bool PlayerController::GetButton1Up() const {
-    PhoneButton* b = Button(&PhoneController::interactButton);
-    return b && b->wasReleased;
-}
-bool PlayerController::GetButton1() const {
-    PhoneButton* b = Button(&PhoneController::interactButton);
-    return b && b->isDragging;
-}
-bool PlayerController::GetButton2Down() const {
-    PhoneButton* b = Button(&PhoneController::dropButton);
-    return b && b->wasPressed;
-}
-bool PlayerController::GetButton2() const {
-    PhoneButton* b = Button(&PhoneController::dropButton);
-    return b && b->isDragging;
-}
-bool PlayerController::GetButtonEDown() const {
-    PhoneButton* b = Button(&PhoneController::useButton);
-    return b && b->wasPressed;
-}
-bool PlayerController::GetButtonEUp() const {
-    PhoneButton* b = Button(&PhoneController::useButton);
-    return b && b->wasReleased;
-}
-bool PlayerController::GetButtonE() const {
-    PhoneButton* b = Button(&PhoneController::useButton);
-    return b && b->isDragging;
-}
-bool PlayerController::GetButtonRDown() const {
-    PhoneButton* b = Button(&PhoneController::changeColor);
-    return b && b->wasPressed;
-}
-
+bool PlayerController::GetButton1Down() const { return ButtonFlag(&PhoneController::interactButton, &PhoneButton::wasPressed); }
+bool PlayerController::GetButton1Up() const { return ButtonFlag(&PhoneController::interactButton, &PhoneButton::wasReleased); }
+bool PlayerController::GetButton1() const { return ButtonFlag(&PhoneController::interactButton, &PhoneButton::isDragging); }
+bool PlayerController::GetButton2Down() const { return ButtonFlag(&PhoneController::dropButton, &PhoneButton::wasPressed); }
+bool PlayerController::GetButton2() const { return ButtonFlag(&PhoneController::dropButton, &PhoneButton::isDragging); }
+bool PlayerController::GetButtonEDown() const { return ButtonFlag(&PhoneController::useButton, &PhoneButton::wasPressed); }
+bool PlayerController::GetButtonEUp() const { return ButtonFlag(&PhoneController::useButton, &PhoneButton::wasReleased); }
+bool PlayerController::GetButtonE() const { return ButtonFlag(&PhoneController::useButton, &PhoneButton::isDragging); }
+bool PlayerController::GetButtonRDown() const { return ButtonFlag(&PhoneController::changeColor, &PhoneButton::wasPressed); }
 
 void PlayerController::HeadBob() {
     Transform* head = recoilObj.get();
