@@ -56,6 +56,8 @@ private:
 
 public:
     void SecondStart() override;
+    // An item put into the hands before its first frame stays on the held layer.
+    int StartLayer() const override { return equiped ? kHeldLayer : kInteractableLayer; }
     void PressVirtual() override;
 
     // Hooks after the eight of Interactable, in this order.

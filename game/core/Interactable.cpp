@@ -25,7 +25,7 @@ NG_TYPE(Interactable, Behaviour) {
 }
 
 void Interactable::Start() {
-    gameObject().SetLayer(kInteractableLayer);
+    gameObject().SetLayer(StartLayer());
     SecondStart();
 }
 

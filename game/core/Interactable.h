@@ -27,6 +27,8 @@ public:
 
     // Subclasses set themselves up in SecondStart, which runs from here.
     void Start() override;
+    // The layer the object takes before its first frame.
+    virtual int StartLayer() const { return kInteractableLayer; }
 
     // Hooks in this order; each default does nothing.
     virtual void SecondStart() {}

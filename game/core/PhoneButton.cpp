@@ -14,7 +14,8 @@ void PhoneButton::Press() {
 }
 
 void PhoneButton::Release() {
-    wasReleased = true;
+    // A hold given up by ReleaseAll ends without a release.
+    if (isDragging) wasReleased = true;
     isDragging = false;
     currentlyPressed = false;
 }

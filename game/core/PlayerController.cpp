@@ -75,6 +75,8 @@ constexpr float kMaxPitch = 85;
 constexpr float kDefaultFieldOfView = 60;
 constexpr float kTouchLookScale = 0.1f;
 constexpr float kMoveThreshold = 0.02f;
+// The stick turns by sensitivity per frame at this rate, and by the same angle per second at any other.
+constexpr float kStickLookFrameRate = 60;
 
 // Tools are classes above this module, so they are recognised by their registered names.
 bool CarriesType(const SceneObject& o, const char* typeName) {
@@ -132,6 +134,20 @@ void PlayerController::Update() {
     Footsteps();
 }
 
+
+void PlayerController::BlockForScreen() {
+    blockGlobal = true;
+    ReleaseButtons();
+}
+
+void PlayerController::ReturnToPlay() {
+    blockGlobal = false;
+    ReleaseButtons();
+}
+
+void PlayerController::ReleaseButtons() {
+    if (PhoneController* pc = PhoneController::instance) pc->RelaseAll();
+}
 
 void PlayerController::SetHeadSway(bool b) {
     headSwayEnabled = b;
@@ -269,8 +285,9 @@ void PlayerController::Movement() {
 void PlayerController::ReadLookDeltas() {
     InputSystem* input = InputSystem::instance;
     if (input && input->isRightStickMoving()) {
-        mouseX = input->rightStick.x * mouseSensitivity;
-        mouseY = input->rightStick.y * mouseSensitivity;
+        const float perSecond = mouseSensitivity * kStickLookFrameRate * Time::deltaTime();
+        mouseX = input->rightStick.x * perSecond;
+        mouseY = input->rightStick.y * perSecond;
         return;
     }
     // On a desktop the locked mouse turns the view at the scale of a touch drag.

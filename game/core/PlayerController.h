@@ -28,6 +28,12 @@ public:
     static inline PlayerController* instance = nullptr;
     // Freezes movement, look and interaction; the game starts frozen until a day begins.
     static inline bool blockGlobal = true;
+    // A screen that takes the player's buttons opens and closes through these: the buttons are
+    // released both ways, so the press that opens or closes a screen, or a hold under it, never
+    // reaches the other side, whichever object updates first in that frame.
+    static void BlockForScreen();
+    static void ReturnToPlay();
+    static void ReleaseButtons();
 
     Ref<Camera> mainCamera;
     // Head object between body and camera: bob on its local y, sway in its local rotation.

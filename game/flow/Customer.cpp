@@ -132,6 +132,7 @@ void Customer::GenerateEndlessOrder() {
         item.objectID = gm->GetRandomOrder(entry);
         // The game manager has already said that its catalog is empty.
         if (entry < 0) return;
+        item.catalogEntry = entry;
         for (const Addon& addon : gm->availableOrders[size_t(entry)].availableAddons) {
             float r = Random::Range(0.0f, 1.0f);
             if (r <= std::clamp(addon.odds, 0.0f, 100.0f) / 100.0f) item.additions.push_back(addon.addonID);
@@ -163,6 +164,10 @@ void Customer::Update() {
     Transform* to = destination.get();
     if (!to || !walking) return;
     if (Vector3::Distance(transform().position(), to->position()) < kArrivalDistance) {
+        if (leaving) {
+            Destroy(&gameObject());
+            return;
+        }
         SetWalk(false);
         if (tempCor) StopTask(tempCor);
         tempCor = StartTask(rotateToTarget(180));
@@ -327,7 +332,10 @@ void Customer::GoAway(bool nextCustomer) {
     }
     canInteract = false;
     CustomersController* queue = CustomersController::instance;
-    if (queue) UpdateDestination(queue->endPos.get());
+    if (queue && queue->endPos) {
+        leaving = true;
+        UpdateDestination(queue->endPos.get());
+    }
     if (nextCustomer && queue) queue->NextCustomer();
     followWithTheHead = false;
 }

@@ -66,6 +66,8 @@ public:
     // A thrown knife hit this customer before it ordered.
     void KnifeDialog();
     bool DidOrder() const { return ordered; }
+    // Served and on the way out of the door, where it removes itself.
+    bool isLeaving() const { return leaving; }
 
     // Actions for binding to reactions.
     void SetKillerEvent();
@@ -87,6 +89,7 @@ private:
     Ref<NavMeshAgent> navMeshAgent;
     TaskHandle tempCor;
     bool ordered = false;
+    bool leaving = false;
     bool followWithTheHead = false;
     float lookAtWeight = 0.5f;
     // Mirrors the animator's "walk", which a customer without an animator still needs.

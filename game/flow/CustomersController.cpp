@@ -74,6 +74,11 @@ Customer* CustomersController::NextTemplate() {
 }
 
 void CustomersController::SpawnCustomer() {
+    // A customer still walking out finishes its way to the door beside the new one.
+    if (Customer* c = currentCustomer.get(); c && c->isLeaving()) {
+        if (DialogCustomer::current == c) DialogCustomer::current = nullptr;
+        currentCustomer.reset();
+    }
     DestroyCurrentCustomer(false);
     Customer* original = NextTemplate();
     if (!original) return;

@@ -71,8 +71,14 @@ int GameManager::GetRandomOrder(int& orderID) {
 }
 
 float GameManager::GetOrderTime(const OrdedItemNew& tempCustomerOrder) const {
-    auto entry = std::find_if(availableOrders.begin(), availableOrders.end(),
-                              [&](const AvailableOrders& o) { return o.mainOrderID == tempCustomerOrder.objectID; });
+    // The catalog may list one item in several entries with their own times: the drawn one counts.
+    auto entry = availableOrders.end();
+    const int32_t drawn = tempCustomerOrder.catalogEntry;
+    if (drawn >= 0 && size_t(drawn) < availableOrders.size() && availableOrders[size_t(drawn)].mainOrderID == tempCustomerOrder.objectID)
+        entry = availableOrders.begin() + drawn;
+    else
+        entry = std::find_if(availableOrders.begin(), availableOrders.end(),
+                             [&](const AvailableOrders& o) { return o.mainOrderID == tempCustomerOrder.objectID; });
     if (entry == availableOrders.end()) return 0;
     float t = entry->prepareTime;
     if (entry->countAdditionInPrepareTime) {

@@ -6,7 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/Reflect.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputDevices.h"
 #include "engine/loc/Localization.h"
 #include "engine/loc/LocalizeStringEvent.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -16,7 +18,6 @@
 #include "engine/ui/TextGraphic.h"
 #include "game/audio/AudioController.h"
 #include "game/core/GrabObject.h"
-#include "game/core/PhoneController.h"
 #include "game/core/PlayerController.h"
 #include "game/core/PlayerHud.h"
 #include "game/flow/DialogCustomer.h"
@@ -46,8 +47,14 @@ void SetCrosshair(bool b) {
     if (GameScreens::current) GameScreens::current->SetCrosshair(b);
 }
 
+// Every device the player plays with moves a dialog on: a click, a tap, Enter or Space, or the
+// gamepad's south button.
 bool ClickedThisFrame() {
     if (Input::GetMouseButtonDown(0)) return true;
+    for (KeyCode key : {KeyCode::Return, KeyCode::KeypadEnter, KeyCode::Space})
+        if (Input::GetKeyDown(key)) return true;
+    for (const Gamepad& pad : InputDevices::gamepads())
+        if (pad.buttonDown(GamepadButton::South)) return true;
     for (const Touch& t : Input::touches())
         if (t.phase == TouchPhase::Began) return true;
     return false;
@@ -67,6 +74,8 @@ void DialogController::OnDestroy() {
 
 void DialogController::Update() {
     if (blockSkipDialog || !ClickedThisFrame()) return;
+    // The frame's click was given before the dialog started, whether or not this update ran first.
+    if (Time::frameCount() == startFrame_) return;
     if (skipFirstTime) {
         skipFirstTime = false;
         return;
@@ -98,8 +107,7 @@ void DialogController::StartDialog(int index, bool onlyLastText, bool setSkipFir
         return;
     }
 
-    if (PhoneController::instance) PhoneController::instance->RelaseAll();
-    PlayerController::blockGlobal = true;
+    PlayerController::BlockForScreen();
     SetDialogTextActive(false);
     SetCrosshair(false);
     HideInteractionHint();
@@ -108,7 +116,9 @@ void DialogController::StartDialog(int index, bool onlyLastText, bool setSkipFir
     currentDialog = index;
     if (dialog->GetDialogShown() && !dialog->dialogsChildTexts[size_t(childTextCounter)].mainText)
         childTextCounter = GetCurrentDialogFirstMainText(index);
-    skipFirstTime = setSkipFirstTimeTrue;
+    startFrame_ = Time::frameCount();
+    // The click that started the dialog is the one to swallow when there was one this frame.
+    skipFirstTime = setSkipFirstTimeTrue && !ClickedThisFrame();
 
     dialogDoneEvent.Invoke(currentDialog, childTextCounter, false, false);
     ShowDialog(index);
@@ -193,7 +203,7 @@ void DialogController::StopDialog() {
 Task DialogController::ReleasePlayer() {
     co_await WaitForEndOfFrame();
     if (PlayerController::instance) PlayerController::instance->ForceStopFocus();
-    PlayerController::blockGlobal = false;
+    PlayerController::ReturnToPlay();
     SetCrosshair(true);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,8 @@ private:
     TaskHandle tempCor;
     bool dialogActive = false;
     bool skipFirstTime = false;
+    // Clicks of the frame in which the current dialog started never count against it.
+    uint64_t startFrame_ = UINT64_MAX;
     int childTextCounter = 0;
     int currentDialog = -1;
 };

@@ -19,6 +19,7 @@
 #include "game/ui/FadeScreen.h"
 #include "game/ui/InterstitialAds.h"
 #include "game/ui/LanguageController.h"
+#include "game/ui/PauseMenu.h"
 #include "game/ui/UIController.h"
 
 NG_TYPE(EndScreens, Behaviour) {
@@ -47,6 +48,13 @@ void DropHeld() {
 
 void Close(SceneObject* panel) {
     if (panel) panel->SetActive(false);
+}
+
+void ResumeTime() {
+    UIController* ui = UIController::instance;
+    SceneObject* panel = ui ? ui->pauseMenu.get() : nullptr;
+    if (PauseMenu* pause = panel ? panel->GetComponent<PauseMenu>() : nullptr) pause->UnPause();
+    else Time::SetTimeScale(1);
 }
 
 std::string Localized(const std::string& entry) {
@@ -127,7 +135,7 @@ bool EndScreens::AdvertisementStep() {
 
 void EndScreens::CoverAtOnce() {
     SetCrosshair(false);
-    PlayerController::blockGlobal = true;
+    PlayerController::BlockForScreen();
     FadeScreen::SetBlocking(true);
     FadeScreen::SetText("");
     FadeScreen::SetAlpha(1);
@@ -141,6 +149,8 @@ void EndScreens::YouDiedRestart() {
         Close(ui->pauseMenu.get());
         Close(ui->settingsScreen.get());
     }
+    // The death's own waits run in game time, which the pause had stopped.
+    ResumeTime();
     LockCursor(false);
     tempRestartCor = StartTask(YouDiedRestartCor());
 }
@@ -164,7 +174,7 @@ Task EndScreens::YouDiedRestartCor() {
 
     SetCrosshair(true);
     if (PlayerController* p = PlayerController::instance) p->SetCanZoomPress(true);
-    PlayerController::blockGlobal = false;
+    PlayerController::ReturnToPlay();
     co_await FadeOut();
     FadeScreen::SetAlpha(0);
     FadeScreen::SetBlocking(false);
@@ -184,7 +194,7 @@ void EndScreens::CallOverEndlessMode() {
 
 Task EndScreens::gameOverEndlessMode() {
     SetCrosshair(false);
-    PlayerController::blockGlobal = true;
+    PlayerController::BlockForScreen();
     FadeScreen::SetBlocking(true);
     FadeScreen::SetText("");
     FadeScreen::SetAlpha(0);

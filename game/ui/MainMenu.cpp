@@ -100,7 +100,7 @@ Task MainMenu::startFadeout() {
     GameManager* gm = GameManager::instance;
     MovePlayerTo(gm ? gm->mainMenuPos.get() : nullptr);
     LockCursor(true);
-    PlayerController::blockGlobal = true;
+    PlayerController::BlockForScreen();
     SetCrosshair(false);
     FadeScreen::SetBlocking(true);
     FadeScreen::SetText("");
@@ -120,6 +120,7 @@ Task MainMenu::startFadeout() {
 }
 
 void MainMenu::StartTheGame() {
+    if (dayScreenRunning()) return;
     PlayerPrefs::SetInt("currentDay", 0);
     if (GameManager* gm = GameManager::instance) {
         gm->gameMode = GameModes::Story;
@@ -130,16 +131,19 @@ void MainMenu::StartTheGame() {
 }
 
 void MainMenu::StartEndlessMode() {
+    if (dayScreenRunning()) return;
     if (GameManager* gm = GameManager::instance) gm->gameMode = GameModes::Endless;
     NextDayScreen(false);
 }
 
 void MainMenu::StartRelaxMode() {
+    if (dayScreenRunning()) return;
     if (GameManager* gm = GameManager::instance) gm->gameMode = GameModes::Relaxing;
     NextDayScreen(false);
 }
 
 void MainMenu::ContinueGame() {
+    if (dayScreenRunning()) return;
     if (GameManager* gm = GameManager::instance) {
         gm->currentDay = PlayerPrefs::GetInt("currentDay", 0);
         gm->currentCustomer = 0;
@@ -155,6 +159,8 @@ std::string MainMenu::DayTitle(int currentDay, const std::string& dayWord, bool 
 }
 
 void MainMenu::NextDayScreen(bool skipFadeIn) {
+    // A second press of a start button, from any device, lands while the first start runs.
+    if (dayScreenRunning()) return;
     // A run restarted after a game over starts straight away, over the menu's opening fade.
     StopTask(startFadeoutCor);
     menuOpen_ = false;
@@ -169,7 +175,7 @@ void MainMenu::NextDayScreen(bool skipFadeIn) {
 }
 
 Task MainMenu::fadeNextDayScreen(std::string textToShow, bool skipFadeIn) {
-    PlayerController::blockGlobal = true;
+    PlayerController::BlockForScreen();
     float elapsed = 0;
     FadeScreen::SetBlocking(true);
     FadeScreen::SetText("");
@@ -197,17 +203,17 @@ Task MainMenu::fadeNextDayScreen(std::string textToShow, bool skipFadeIn) {
         co_await WaitForSeconds(2.4f);
         co_await FadeScreen::EraseText(Utf8::Length(textToShow));
     }
-    PlayerController::blockGlobal = false;
+    PlayerController::ReturnToPlay();
     co_await WaitForEndOfFrame();
 
     MovePlayerTo(GameManager::instance ? GameManager::instance->startingPos.get() : nullptr);
     co_await WaitForEndOfFrame();
 
-    PlayerController::blockGlobal = true;
+    PlayerController::BlockForScreen();
     FadeMasterTo(0, 1);
     co_await WaitForSeconds(endlessLike ? 0.4f : 1.2f);
 
-    PlayerController::blockGlobal = false;
+    PlayerController::ReturnToPlay();
     Reaction("NewDayStarted");
     elapsed = 0;
     while (elapsed <= FadeScreen::kFadeTime) {
@@ -243,7 +249,7 @@ void MainMenu::BackToMainMenu() {
 
 Task MainMenu::fadeToMainMenu() {
     LockCursor(true);
-    PlayerController::blockGlobal = true;
+    PlayerController::BlockForScreen();
     SetCrosshair(false);
     FadeScreen::SetBlocking(true);
     FadeScreen::SetText("");
@@ -321,6 +327,8 @@ void MainMenu::RunRequestedStart() {
             break;
     }
 }
+
+bool MainMenu::dayScreenRunning() const { return IsSet(fadeNextDayScreenCor); }
 
 bool MainMenu::ScreenSequenceRunning() {
     if (const MainMenu* m = instance; m && (IsSet(m->fadeToMainmenuCor) || IsSet(m->fadeNextDayScreenCor))) return true;

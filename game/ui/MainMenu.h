@@ -51,6 +51,9 @@ public:
 
     // Whether the menu is showing and waiting for a choice.
     bool menuOpen() const { return menuOpen_; }
+    // From a start until the day screen has handed the player over; starts asked for meanwhile
+    // are ignored.
+    bool dayScreenRunning() const;
     // While the return to the menu, the day screen (until it hands over the player) or the
     // death screen runs, the menu and pause keys are to be ignored.
     static bool ScreenSequenceRunning();

@@ -260,23 +260,22 @@ bool UIController::isCookBookOpen() const {
 
 void UIController::OpenCookBook() {
     if (Component* book = cookBook.get()) book->gameObject().SetActive(true);
-    PlayerController::blockGlobal = true;
+    PlayerController::BlockForScreen();
     SetCrosshair(false);
     LockCursor(true);
 }
 
 void UIController::CloseCookBook() {
     if (!isCookBookOpen()) return;
-    if (PhoneController* pc = PhoneController::instance) pc->RelaseAll();
     if (PlayerController* p = PlayerController::instance) p->SetCanZoomPress(true);
     cookBook->gameObject().SetActive(false);
-    PlayerController::blockGlobal = false;
+    PlayerController::ReturnToPlay();
     LockCursor(false);
     SetCrosshair(true);
 }
 
 void UIController::PauseGame() {
-    PlayerController::blockGlobal = true;
+    PlayerController::BlockForScreen();
     LockCursor(true);
     SetActive(pauseMenu, true);
     SetCrosshair(false);
@@ -284,7 +283,7 @@ void UIController::PauseGame() {
 }
 
 void UIController::ResumeGame() {
-    PlayerController::blockGlobal = false;
+    PlayerController::ReturnToPlay();
     LockCursor(false);
     SetActive(pauseMenu, false);
     SetCrosshair(true);

@@ -58,7 +58,16 @@ TEST_F(CustomerTest, AnEndlessCustomerIsServedItemByItemLeavesAndTheNextComesASe
     Seconds(0.15f);
     ASSERT_NE(Current(), nullptr);
     EXPECT_NE(Current(), c);
-    EXPECT_FALSE(left) << "the next customer replaces the one that left";
+    ASSERT_TRUE(left) << "the served customer is still on its way out when the next one comes";
+    EXPECT_TRUE(left->isLeaving());
+    Vector3 last = left->transform().position();
+    for (int i = 0; i < 900 && left; ++i) {
+        last = left->transform().position();
+        Frame();
+    }
+    EXPECT_FALSE(left) << "removed once it reached the door";
+    EXPECT_LT(Vector3::Distance(last, queue->endPos->position()), 0.5f) << "and not before";
+    EXPECT_NE(Current(), nullptr) << "the new customer stays";
 }
 
 TEST_F(CustomerTest, AWrongItemIsConsumedAndCostsFiveSeconds) {
@@ -137,10 +146,11 @@ TEST_F(CustomerTest, RelaxingWaitsTheRelaxIntervalBeforeTheNextCustomer) {
     DropOnto(coffee.get(), c);
     ASSERT_FALSE(coffee);
     ASSERT_TRUE(queue->IsInvoking("SpawnCustomer"));
+    Ref<Customer> left = c;
     Seconds(9.0f);
-    EXPECT_EQ(Current(), c);
+    EXPECT_FALSE(left) << "it walked out of the door meanwhile";
+    EXPECT_EQ(Current(), nullptr);
     Seconds(1.2f);
-    EXPECT_NE(Current(), c);
     EXPECT_NE(Current(), nullptr);
 }
 

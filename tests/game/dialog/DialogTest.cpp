@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -277,6 +278,55 @@ TEST_F(DialogTest, TheClickThatStartsADialogCannotEndIt) {
         Click();
         EXPECT_EQ(events.back(), Ev(6, 0, true, false));
         Step();
+    }
+}
+
+TEST_F(DialogTest, TheClickThatPressedSomethingIsTheOneSwallowedWhicheverUpdatesFirst) {
+    // This starter updates after the controller: the controller has looked at the frame's click
+    // before the dialog exists.
+    Starter* late = World::Get().CreateObject("LateStarter")->AddComponent<Starter>();
+    late->id = 6;
+    late->skip = true;
+    Add(6, {true, true});
+    Click();
+    late->SetEnabled(false);
+    ASSERT_EQ(events, (std::vector<Ev>{{6, 0, false, false}}));
+    Step(10);
+    Click();
+    EXPECT_EQ(events.back(), Ev(6, 1, false, false)) << "the player's next click moves the dialog on";
+}
+
+TEST_F(DialogTest, EveryDeviceThePlayerPlaysWithMovesADialogOn) {
+    const int pad = InputDevices::InjectGamepadAdded();
+    struct Case {
+        const char* name;
+        std::function<void(bool)> press;
+    } cases[] = {
+        {"left mouse button", [](bool down) { InputDevices::InjectMouseButton(0, down); }},
+        {"gamepad south", [pad](bool down) { InputDevices::InjectGamepadButton(pad, GamepadButton::South, down); }},
+        {"Enter", [](bool down) { InputDevices::InjectKey(KeyCode::Return, down); }},
+        {"keypad Enter", [](bool down) { InputDevices::InjectKey(KeyCode::KeypadEnter, down); }},
+        {"Space", [](bool down) { InputDevices::InjectKey(KeyCode::Space, down); }},
+        {"tap", [](bool down) { InputDevices::InjectTouch(3, down ? TouchPhase::Began : TouchPhase::Ended, {400, 300}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dc->allDialogs.clear();
+        events.clear();
+        Add(9, {true, true});
+        StartAndType(9);
+        c.press(true);
+        Step();
+        c.press(false);
+        Step();
+        EXPECT_EQ(events.back(), Ev(9, 1, false, false));
+        Step(10);
+        c.press(true);
+        Step();
+        c.press(false);
+        Step();
+        EXPECT_EQ(events.back(), Ev(9, 1, true, false));
+        Step(2);
     }
 }
 

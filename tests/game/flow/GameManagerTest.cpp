@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,23 @@ TEST_F(GameManagerTest, OrderTimeUsesTheFirstMatchingEntry) {
     gm->availableOrders = {other, first, second};
     EXPECT_FLOAT_EQ(gm->GetOrderTime(Item(0, {kA})), 22);
     EXPECT_FLOAT_EQ(gm->GetOrderTime(Item(4, {})), 9);
+}
+
+TEST_F(GameManagerTest, AnItemDrawnFromTheCatalogIsTimedByTheEntryItWasDrawnFrom) {
+    AvailableOrders quick = Burger(false), slow = Burger(false);
+    quick.prepareTime = 10;
+    slow.prepareTime = 100;
+    gm->availableOrders = {quick, slow};
+    std::set<int> drawn;
+    for (int i = 0; i < 64 && drawn.size() < 2; ++i) {
+        OrdedItemNew item;
+        int entry = -1;
+        item.objectID = gm->GetRandomOrder(entry);
+        item.catalogEntry = entry;
+        drawn.insert(entry);
+        EXPECT_FLOAT_EQ(gm->GetOrderTime(item), gm->availableOrders[size_t(entry)].prepareTime + 2) << entry;
+    }
+    EXPECT_EQ(drawn, (std::set<int>{0, 1}));
 }
 
 TEST_F(GameManagerTest, AnItemTheCatalogDoesNotListIsWorthNothing) {

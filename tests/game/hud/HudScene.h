@@ -108,8 +108,8 @@ public:
     }
 
     // Builds the scene afresh, as a scene load does, up to its first frame; the preference store
-    // is kept.
-    void Build() {
+    // is kept. With `interfaceFirst` the interface updates before the player in every frame.
+    void Build(bool interfaceFirst = false) {
         World::Get().Reset();
         InputDevices::Reset();
         Input::ResetAxes();
@@ -175,7 +175,7 @@ public:
         gamepadHint = Element("GamepadHint", 100, 700, 50, 20);
         keyboardHint = Element("KeyboardHint", 100, 700, 50, 20);
 
-        BuildPlayer();
+        if (!interfaceFirst) BuildPlayer();
 
         ui = World::Get().CreateObject("UIController")->AddComponent<UIController>();
         ui->interactableInfoText = infoText;
@@ -188,6 +188,7 @@ public:
         ui->gamepadStuff = {Ref<SceneObject>(gamepadHint)};
         ui->keyboardStuff = {Ref<SceneObject>(keyboardHint)};
         ui->RefreshGamepad();
+        if (interfaceFirst) BuildPlayer();
     }
 
     // Hands the player the diner, as the end of the day screen does.

@@ -86,6 +86,16 @@ TEST_F(Interaction, PressingPicksTheObjectUpAfterParentingItToTheHoldPoint) {
     EXPECT_LT(Vector3::Distance(cup->transform().position(), hold->position()), 0.05f);
 }
 
+TEST_F(Interaction, AnItemPutInTheHandsBeforeItsFirstFrameStaysOnTheHeldLayer) {
+    // As a package box hands out a fresh copy: equipped in the frame it was made.
+    GrabObject* fresh = Grabbable("Fresh", {0, 1.6f, 0.9f});
+    fresh->InstantEquip();
+    ASSERT_EQ(player->getGrabObj(), fresh);
+    Frame(3);
+    EXPECT_EQ(fresh->gameObject().layer(), Interactable::kHeldLayer);
+    EXPECT_NE(player->ShootRay(true), &fresh->gameObject()) << "the held item is not in the way of the view";
+}
+
 TEST_F(Interaction, WhileCarryingNothingElseIsHighlighted) {
     GrabObject* cup = Grabbable("Cup", {-0.35f, 1.6f, 1.5f});
     GrabObject* other = Grabbable("Other", {0.35f, 1.6f, 1.5f});

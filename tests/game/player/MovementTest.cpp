@@ -180,6 +180,27 @@ TEST_F(Movement, TheRightStickTurnsTheViewBySensitivityPerFrame) {
     EXPECT_NEAR(player->mouseX, input->rightStick.x * player->mouseSensitivity, 1e-4f);
 }
 
+TEST_F(Movement, TheRightStickTurnsTheViewByTheSameAnglePerSecondAtAnyFrameRate) {
+    int pad = InputDevices::InjectGamepadAdded();
+    auto* input = World::Get().CreateObject("Input")->AddComponent<InputSystem>();
+    player->mouseSensitivity = 1;
+    Frame();
+    InputDevices::InjectGamepadAxis(pad, GamepadAxis::RightX, 0.6f);
+    Frame();
+    const float stick = input->rightStick.x;
+    ASSERT_GT(stick, 0.3f);
+    // At 60 frames a second the stick turns by sensitivity per frame, as it always has.
+    const float perSecond = stick * player->mouseSensitivity * 60;
+    for (int fps : {30, 60, 144, 300}) {
+        SCOPED_TRACE(fps);
+        const float before = player->transform().eulerAngles().y;
+        for (int i = 0; i < fps; ++i) World::Get().Step(1.0 / fps);
+        float turned = player->transform().eulerAngles().y - before;
+        if (turned < 0) turned += 360;
+        EXPECT_NEAR(turned, perSecond, 0.05f);
+    }
+}
+
 TEST_F(Movement, DropButtonZoomsWithEmptyHandsButNotRightAfterDroppingSomething) {
     InputDevices::InjectMouseButton(kRight, true);
     Seconds(0.5f);

@@ -103,7 +103,7 @@ inline constexpr const char* kDinerScene = R"({"objects": [
       {"name": "Crosshair"},
       {"name": "MainMenu", "active": false, "children": [{"name": "Continue"}]},
       {"name": "Settings", "active": false},
-      {"name": "Pause", "active": false},
+      {"name": "Pause", "active": false, "components": [{"type": "PauseMenu"}]},
       {"name": "CookBook", "active": false, "components": [{"type": "CanvasGroup"}]},
       {"name": "Fade", "components": [{"type": "CanvasGroup", "alpha": 1}], "children": [
          {"name": "Line", "components": [{"type": "Text"}]}]}]}

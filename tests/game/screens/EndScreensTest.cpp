@@ -176,6 +176,28 @@ TEST_F(EndScreensTest, DeathDropsTheItemClosesThePanelsAndPutsThePlayerBackAtThe
     EXPECT_FALSE(EndlessRestartHelper::instance->isRestarting()) << "a death reloads nothing";
 }
 
+TEST_F(EndScreensTest, ADeathWhileTheGameIsPausedRunsToItsEndAndGivesPlayBack) {
+    for (bool settingsOpen : {false, true}) {
+        SCOPED_TRACE(settingsOpen ? "settings opened from the pause" : "pause panel");
+        StartAndPlay(GameModes::Story);
+        UIController* ui = UIController::instance;
+        ui->PauseGame();
+        if (settingsOpen) {
+            ui->pauseMenu->SetActive(false);
+            ui->settingsScreen->SetActive(true);
+        }
+        Frame();
+        ASSERT_EQ(Time::timeScale(), 0);
+        const double t0 = Time::unscaledTime();
+        EndScreens::instance->YouDiedRestart();
+        EXPECT_TRUE(Until([&] { return !PlayerController::blockGlobal && Sample().alpha == 0; }, 10));
+        EXPECT_EQ(Time::timeScale(), 1);
+        EXPECT_FALSE(MainMenu::ScreenSequenceRunning());
+        EXPECT_FALSE(ui->pauseMenu->activeSelf());
+        EXPECT_LT(Time::unscaledTime() - t0, 8);
+    }
+}
+
 TEST_F(EndScreensTest, EndCreditsRunTheirReactionsAndTextsThenReloadTheScene) {
     StartAndPlay(GameModes::Story);
     const GameManager* before = GameManager::instance;
