@@ -6,6 +6,7 @@
 #include "game/core/PlayerController.h"
 #include "game/flow/CustomersController.h"
 #include "game/flow/GameManager.h"
+#include "game/story/DialogController.h"
 #include "game/story/ReactionController.h"
 
 NG_RECORD_NAMED(ReactionObject::ReactionEvent, ReactionObject_ReactionEvent, "ReactionEvent") {
@@ -19,6 +20,7 @@ NG_TYPE(ReactionObject, Behaviour) {
     t.Field("allReactions", &ReactionObject::allReactions);
     t.Method("SetupReactionObject", &ReactionObject::SetupReactionObject);
     t.Method("ReactionInvokedWithId", &ReactionObject::ReactionInvokedWithId);
+    t.Method("StartDialog", &ReactionObject::StartDialog);
     t.Method("FocusOnTransform", &ReactionObject::FocusOnTransform);
     t.Method("ForceInvokeReactionWithID", &ReactionObject::ForceInvokeReactionWithID);
     t.Method("NextCustomer", &ReactionObject::NextCustomer);
@@ -88,6 +90,10 @@ Task ReactionObject::DelayEventFor(Ref<ReactionObject> owner, GameModes filter, 
 
 void ReactionObject::ForceInvokeReactionWithID(const std::string& reactionId) {
     if (canInvokeEvent() && ReactionController::instance) ReactionController::instance->InvokeReaction(reactionId);
+}
+
+void ReactionObject::StartDialog(int index) {
+    if (DialogController::instance) DialogController::instance->StartDialog(index, false, true);
 }
 
 void ReactionObject::FocusOnTransform(Transform* focusPoint) {

@@ -39,6 +39,8 @@ public:
     Task DelayEvent(UnityEvent eventToInvoke, float delay);
 
     // Actions for binding in the scene.
+    // Starts dialog `index`, swallowing the click that may have led here.
+    void StartDialog(int index);
     // Turns the player's view to `focusPoint` and gives it back.
     void FocusOnTransform(Transform* focusPoint);
     // Chains one reaction into another.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <regex>
 #include <memory>
 #include <set>
 #include <string>
@@ -38,10 +39,20 @@
 #include "game/kitchen/MakingStation.h"
 #include "game/kitchen/Meat.h"
 #include "game/kitchen/PackageBox.h"
+#include "game/story/DialogController.h"
+#include "game/story/ReactionObject.h"
+#include "game/audio/AudioObject.h"
+#include "game/story/StickyNote.h"
 
 namespace {
 
 template <class T> std::vector<T*> All(SceneObject& root) { return root.GetComponentsInChildren<T>(true); }
+
+// What each dish accepts on the assembly station, as the station's rules have it.
+const std::map<int, std::set<int>> kDishAdditions = {
+    {0, {9, 10, 13, 14, 23, 25}}, {1, {9, 10, 14}}, {20, {14, 23, 25}}, {38, {}}, {37, {}}};
+// The items a dish is built from: its base and what goes on it first.
+const std::map<int, std::vector<int>> kDishNeeds = {{0, {0, 12}}, {1, {1, 2}}, {20, {20, 14}}, {38, {27, 2, 24}}};
 
 // A shipped scene built as the game builds it but not started, so that what the designer wrote
 // can be read before any behaviour has run.
@@ -83,6 +94,28 @@ protected:
         for (GrabObject* g : Every<GrabObject>()) ids.insert(g->grabObjectID);
         return ids;
     }
+
+    // Why an item with these additions cannot be written on the board or made here; empty when it can.
+    std::vector<std::string> WhyNotMade(int id, const std::vector<int>& additions) const {
+        std::vector<std::string> why;
+        const std::set<int> have = Obtainable();
+        std::set<int> bases;
+        for (CraftingStation* s : Every<CraftingStation>()) bases.insert(s->mainCraftItems.begin(), s->mainCraftItems.end());
+        if (WhiteBoard::GetItemByString(id) < 0) why.push_back("the board cannot show " + std::to_string(id));
+        auto dish = kDishAdditions.find(id);
+        if (dish == kDishAdditions.end()) return {"the kitchen makes no dish " + std::to_string(id)};
+        if (auto need = kDishNeeds.find(id); need != kDishNeeds.end()) {
+            if (id != 38 && !bases.count(id)) why.push_back("no station takes the base of " + std::to_string(id));
+            for (int n : need->second)
+                if (!have.count(n)) why.push_back("nothing hands out " + std::to_string(n));
+        }
+        for (int a : additions) {
+            if (!dish->second.count(a)) why.push_back(std::to_string(a) + " cannot go on " + std::to_string(id));
+            if (!have.count(a)) why.push_back("nothing hands out " + std::to_string(a));
+            if (WhiteBoard::GetItemByString(a) < 0) why.push_back(std::to_string(a) + " cannot be written on the board");
+        }
+        return why;
+    }
 };
 
 TEST_P(SceneContent, ThePlayerCanSeePointAtAndHoldThings) {
@@ -121,34 +154,16 @@ TEST_P(SceneContent, TheGameManagerHasItsLooksHolderAndTemplates) {
     }
 }
 
-// What each dish accepts on the assembly station, as the station's rules have it.
-const std::map<int, std::set<int>> kDishAdditions = {
-    {0, {9, 10, 13, 14, 23, 25}}, {1, {9, 10, 14}}, {20, {14, 23, 25}}, {38, {}}, {37, {}}};
-
 TEST_P(SceneContent, EveryOrderIsShowableAndCanBeMadeFromWhatTheKitchenHandsOut) {
     GameManager* gm = One<GameManager>();
     ASSERT_NE(gm, nullptr);
     if (gm->availableOrders.empty()) GTEST_SKIP() << GetParam() << " takes no random orders";
-    std::set<int> have = Obtainable();
-    std::set<int> bases;
-    for (CraftingStation* s : Every<CraftingStation>()) bases.insert(s->mainCraftItems.begin(), s->mainCraftItems.end());
-    const std::map<int, std::vector<int>> needs = {{0, {0, 12}}, {1, {1, 2}}, {20, {20, 14}}, {38, {27, 2, 24}}};
     for (const AvailableOrders& o : gm->availableOrders) {
         SCOPED_TRACE(o.nameOrder + " (" + std::to_string(o.mainOrderID) + ")");
-        EXPECT_GE(WhiteBoard::GetItemByString(o.mainOrderID), 0) << "the board cannot show it";
-        auto dish = kDishAdditions.find(o.mainOrderID);
-        ASSERT_NE(dish, kDishAdditions.end()) << "the kitchen makes no such dish";
-        auto need = needs.find(o.mainOrderID);
-        if (need != needs.end()) {
-            EXPECT_TRUE(o.mainOrderID == 38 || bases.count(o.mainOrderID)) << "no station takes its base";
-            for (int id : need->second) EXPECT_TRUE(have.count(id)) << "nothing hands out " << id;
-        }
+        std::vector<int> every;
+        for (const Addon& a : o.availableAddons) every.push_back(a.addonID);
+        for (const std::string& why : WhyNotMade(o.mainOrderID, every)) ADD_FAILURE() << why;
         EXPECT_GT(o.prepareTime, 0);
-        for (const Addon& a : o.availableAddons) {
-            EXPECT_TRUE(dish->second.count(a.addonID)) << a.addonID << " cannot go on it";
-            EXPECT_TRUE(have.count(a.addonID)) << "nothing hands out " << a.addonID;
-            EXPECT_GE(WhiteBoard::GetItemByString(a.addonID), 0) << a.addonID << " cannot be written on the board";
-        }
     }
     // A salad always has its lettuce, so an order without it could never be served.
     for (const AvailableOrders& o : gm->availableOrders)
@@ -228,6 +243,136 @@ TEST_P(SceneContent, TheQueueSendsAtLeastSixCustomersThatLookDifferentAndWalkTur
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, SceneContent, ::testing::Values("TestKitchen", "Diner"));
+
+// The story's script as the scene holds it: who comes on each night, what they say and order, and
+// every dialog and reaction id the nights pass around.
+class StoryContent : public SceneContent {
+protected:
+    DialogController* dialogs = nullptr;
+    CustomersController* queue = nullptr;
+
+    void SetUp() override {
+        SceneContent::SetUp();
+        if (HasFatalFailure()) return;
+        auto queues = Every<CustomersController>();
+        if (queues.empty() || queues[0]->days.empty()) GTEST_SKIP() << GetParam() << " has no story";
+        queue = queues[0];
+        dialogs = One<DialogController>();
+        ASSERT_NE(dialogs, nullptr);
+    }
+    const DialogObject* Dialog(int id) const {
+        for (const DialogObject& d : dialogs->allDialogs)
+            if (d.dialogID == id) return &d;
+        return nullptr;
+    }
+    // Every customer of the story, each once.
+    std::vector<Customer*> Cast() const {
+        std::vector<Customer*> cast;
+        for (const Day& day : queue->days)
+            for (const auto& c : day.customerPrefabs)
+                if (c && std::find(cast.begin(), cast.end(), c.get()) == cast.end()) cast.push_back(c.get());
+        return cast;
+    }
+    // The reaction objects of the scene and of the cast.
+    std::vector<ReactionObject*> Reactions() const {
+        std::vector<ReactionObject*> all = Every<ReactionObject>();
+        for (Customer* c : Cast())
+            for (ReactionObject* r : c->gameObject().GetComponentsInChildren<ReactionObject>(true)) all.push_back(r);
+        return all;
+    }
+};
+
+TEST_P(StoryContent, SevenNightsOfCustomersWhoCanBePressedSayTheirLinesAndOrderWhatTheKitchenMakes) {
+    ASSERT_EQ(queue->days.size(), 7u);
+    auto boards = Every<WhiteBoard>();
+    ASSERT_FALSE(boards.empty());
+    for (size_t d = 0; d < queue->days.size(); ++d) {
+        ASSERT_FALSE(queue->days[d].customerPrefabs.empty()) << "night " << d + 1 << " has nobody";
+        for (const auto& ref : queue->days[d].customerPrefabs) {
+            ASSERT_TRUE(ref);
+            Customer* c = ref.get();
+            SCOPED_TRACE(c->gameObject().name + " on night " + std::to_string(d + 1));
+            // A dialog may end on any night while the customer is there, so every night needs its entry.
+            ASSERT_EQ(c->dayTextDialogID.size(), queue->days.size());
+            ASSERT_EQ(c->dayOrders.size(), queue->days.size());
+            EXPECT_TRUE(c->isClickable) << "a story customer orders when pressed";
+            EXPECT_LT(c->customerID, int(dialogs->charactersInfo.size())) << "no speaker colour";
+            const int k = c->dayTextDialogID[d];
+            EXPECT_NE(Dialog(k), nullptr) << "no ordering dialog " << k;
+            const auto& items = c->dayOrders[d].orderItems;
+            if (!items.empty()) EXPECT_NE(Dialog(k + 1), nullptr) << "no thank-you dialog " << k + 1;
+            EXPECT_LE(items.size(), boards[0]->whiteBoardText.size()) << "more items than the board has lines";
+            for (const OrdedItemNew& item : items)
+                for (const std::string& why : WhyNotMade(item.objectID, item.additions)) ADD_FAILURE() << why;
+        }
+    }
+}
+
+TEST_P(StoryContent, OrdersGrowFromOneItemOnTheFirstNightToThreeOrMoreOnTheFifth) {
+    auto sizes = [&](size_t night) {
+        std::vector<size_t> n;
+        for (const auto& c : queue->days[night].customerPrefabs)
+            if (size_t items = c->dayOrders[night].orderItems.size()) n.push_back(items);
+        return n;
+    };
+    for (size_t n : sizes(0)) EXPECT_EQ(n, 1u) << "night 1";
+    ASSERT_FALSE(sizes(4).empty());
+    for (size_t n : sizes(4)) EXPECT_GE(n, 3u) << "night 5";
+}
+
+TEST_P(StoryContent, EveryDialogHasItsOwnIdTextsAndAVoiceThatExists) {
+    std::set<int> ids;
+    std::set<int> customerDialogs = {47};
+    for (Customer* c : Cast())
+        for (int k : c->dayTextDialogID) customerDialogs.insert({k, k + 1});
+    for (const DialogObject& d : dialogs->allDialogs) {
+        SCOPED_TRACE(d.dialogName);
+        EXPECT_TRUE(ids.insert(d.dialogID).second) << "id " << d.dialogID << " is used twice";
+        EXPECT_EQ(DialogController::GetIntFromFirstWord(d.dialogName), d.dialogID) << "the name does not start with the id";
+        ASSERT_FALSE(d.dialogsChildTexts.empty());
+        for (const DialogTextObject& t : d.dialogsChildTexts) {
+            EXPECT_FALSE(t.dialogText.empty());
+            EXPECT_LT(t.characterID, int(dialogs->charactersInfo.size()));
+            // The customer at the counter speaks only the lines that customers start.
+            if (t.characterID < 0) EXPECT_TRUE(customerDialogs.count(d.dialogID)) << "\"" << t.dialogText << "\" has no speaker";
+        }
+    }
+    ASSERT_NE(Dialog(47), nullptr) << "the knife line";
+    for (StickyNote* note : Every<StickyNote>()) {
+        SCOPED_TRACE(note->gameObject().Path());
+        EXPECT_NE(Dialog(note->dialogID), nullptr);
+        EXPECT_TRUE(note->noteSound);
+    }
+}
+
+TEST_P(StoryContent, EveryReactionTheNightsUseNamesADialogThatExistsOrAnIdSomethingAnswers) {
+    const std::regex dialogId(R"(dialog(-?\d+)(step(\d+))?)");
+    std::set<std::string> answered;
+    std::vector<std::pair<std::string, std::string>> sent;  // id, where
+    std::vector<std::pair<int, std::string>> started;
+    for (ReactionObject* r : Reactions())
+        for (const auto& entry : r->allReactions) {
+            answered.insert(entry.reactionID);
+            const std::string where = r->gameObject().Path() + " on " + entry.reactionID;
+            std::smatch m;
+            if (std::regex_match(entry.reactionID, m, dialogId)) {
+                const DialogObject* d = Dialog(std::stoi(m[1]));
+                EXPECT_NE(d, nullptr) << where << ": no such dialog";
+                if (d && m[3].matched) EXPECT_LT(std::stoul(m[3]), d->dialogsChildTexts.size()) << where << ": no such text";
+            }
+            for (const PersistentCall& call : entry.reactionEvent.persistent) {
+                if (auto* id = std::get_if<std::string>(&call.arg); id && call.method == "ForceInvokeReactionWithID")
+                    sent.push_back({*id, where});
+                if (auto* id = std::get_if<int>(&call.arg); id && call.method == "StartDialog") started.push_back({*id, where});
+            }
+        }
+    for (const auto& [id, where] : sent) EXPECT_TRUE(answered.count(id)) << where << " sends \"" << id << "\", which nothing answers";
+    for (const auto& [id, where] : started) EXPECT_NE(Dialog(id), nullptr) << where << " starts dialog " << id;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, StoryContent, ::testing::Values("Diner"));
+
+
 
 // Every item template is something a player can pick up and a station can place.
 TEST(ItemTemplates, CarryABodyAColliderAndWhatTheirStationsUse) {

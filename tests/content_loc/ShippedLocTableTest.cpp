@@ -41,7 +41,7 @@ std::string PointerToken(const std::string& key) {
 bool TakesEntry(const std::string& method) { return method == "SetInteractableName" || method == "ChangeLocalizationTo"; }
 
 // Every entry name a content document uses: hover names, string bindings, the whiteboard's item
-// names and entry names passed by scene events.
+// names, dialog texts and entry names passed by scene events.
 void CollectEntries(const nlohmann::json& j, const std::string& file, const std::string& pointer, std::vector<EntryUse>& out) {
     if (j.is_array()) {
         for (size_t i = 0; i < j.size(); ++i) CollectEntries(j[i], file, pointer + "/" + std::to_string(i), out);
@@ -58,6 +58,7 @@ void CollectEntries(const nlohmann::json& j, const std::string& file, const std:
     };
     const std::string type = text("type");
     if (auto it = j.find("interactableName"); it != j.end()) use(kTable, *it, "interactableName");
+    if (auto it = j.find("dialogText"); it != j.end()) use(kTable, *it, "dialogText");
     if (type == "LocalizeStringEvent") {
         const std::string table = text("table");
         if (auto it = j.find("entry"); it != j.end()) use(table.empty() ? kTable : table, *it, "entry");
@@ -242,7 +243,9 @@ TEST(ContentEntryScan, FindsEveryWayContentNamesAnEntry) {
           {"target": {"ref": "Bun"}, "component": "Interactable", "method": "SetInteractableName", "arg": "Burger"},
           {"target": {"ref": "Hint"}, "component": "LocalizeString", "method": "ChangeLocalizationTo", "arg": "Zoom"},
           {"target": {"ref": "Bell"}, "component": "AudioSource", "method": "Play", "arg": "Loud"}]}]}]},
-        {"name": "Odd", "extra": {"a/b~c": {"interactableName": "Odd Key"}}}
+        {"name": "Odd", "extra": {"a/b~c": {"interactableName": "Odd Key"}}},
+        {"name": "Talk", "components": [{"type": "DialogController", "allDialogs": [{"dialogName": "3 hi",
+          "dialogsChildTexts": [{"dialogText": "Hello there."}, {"dialogText": ""}]}]}]}
       ]
     })");
     std::vector<EntryUse> found;
@@ -255,6 +258,7 @@ TEST(ContentEntryScan, FindsEveryWayContentNamesAnEntry) {
         {kTable, "Burger", "t.json#/objects/5/components/0/allReactions/0/events/0/arg"},
         {kTable, "Zoom", "t.json#/objects/5/components/0/allReactions/0/events/1/arg"},
         {kTable, "Odd Key", "t.json#/objects/6/extra/a~1b~0c/interactableName"},
+        {kTable, "Hello there.", "t.json#/objects/7/components/0/allDialogs/0/dialogsChildTexts/0/dialogText"},
     };
     EXPECT_EQ(found, expected);
 }

@@ -1,5 +1,6 @@
 import json, sys
 from fmt import enc, ROOT
+import story
 
 def rot(path, keys): return {"path": path, "property": "rotation", "keys": keys}
 walk = {"length": 1.0, "loop": True, "tracks": [
@@ -49,6 +50,9 @@ people = [
          hat="none", hair="#8A3A1A", extra="apron", extraColor="#E8E4D8"),
 ]
 
+# the story's cast, each with its own speaker colour (story.py)
+people += [dict(c, story=True) for c in story.CAST]
+
 def part(shape, color, sub, **k):
     d = {"shape": shape, "color": color, "submesh": sub}
     d.update(k)
@@ -72,6 +76,8 @@ for i, p in enumerate(people):
     if p["extra"] == "coat":
         torso.append(part("box", p["extraColor"], 0, size=[round(0.42 * w, 3), 0.7, 0.31], position=[0, 0.2, 0]))
         torso.append(part("box", "#101012", 0, size=[0.3, 0.08, 0.33], position=[0, 0.55, 0]))
+    if p["extra"] == "badge":
+        torso.append(part("box", p["extraColor"], 0, size=[0.06, 0.07, 0.02], position=[-0.09, 0.46, round(-0.14 * w, 3)]))
     if p["extra"] == "apron":
         torso.append(part("box", p["extraColor"], 0, size=[round(0.36 * w, 3), 0.6, 0.02], position=[0, 0.1, -0.15]))
     head = [part("sphere", p["skin"], 1, radius=0.115, segments=8, rings=5, scale=[1, 1.1, 1]),
@@ -95,6 +101,12 @@ for i, p in enumerate(people):
         head += [part("cylinder", hc, 0, radius=0.19, height=0.02, segments=10, position=[0, 0.08, 0]),
                  part("cylinder", hc, 0, radius=0.115, height=0.13, segments=8, position=[0, 0.15, 0]),
                  part("cylinder", "#602020", 0, radius=0.117, height=0.025, segments=8, position=[0, 0.1, 0])]
+    if hat == "headphones":
+        head += [part("box", hc, 0, size=[0.27, 0.02, 0.04], position=[0, 0.125, 0]),
+                 part("cylinder", hc, 0, radius=0.045, height=0.04, segments=8, rotation=[0, 0, 90], position=[-0.125, 0.01, 0]),
+                 part("cylinder", hc, 0, radius=0.045, height=0.04, segments=8, rotation=[0, 0, 90], position=[0.125, 0.01, 0])]
+    if p["extra"] == "sunglasses":
+        head.append(part("box", p["extraColor"], 1, size=[0.13, 0.03, 0.01], position=[0, 0.025, -0.112]))
     arm = lambda side: [part("capsule", p["shirt"] if p["extra"] not in ("coat",) else p["extraColor"], 0,
                              radius=round(0.055 * w, 3), height=0.56, segments=6, rings=2, position=[0, -0.27, 0]),
                         part("sphere", p["skin"], 1, radius=0.05, segments=6, rings=3, position=[0, -0.57, 0])]
@@ -118,13 +130,22 @@ for i, p in enumerate(people):
             node("LegL", [round(-0.1 * w, 3), 0, 0], leg),
             node("LegR", [round(0.1 * w, 3), 0, 0], leg)]}]}
     height = round(hipY + 0.78 + 0.14, 3)
+    brain = {"type": "Customer", "interactableName": "Customer", "customerID": i,
+             "characterAnimator": {"ref": "Model", "component": "Animator"},
+             "headRotate": {"ref": "Model/Hips/Torso/Head"}}
+    extra = []
+    if p.get("story"):
+        ids, orders = story.cast_story_fields(p["name"])
+        brain.update({"interactableName": p["hover"], "customerID": p["speaker"], "isClickable": True,
+                      "dayTextDialogID": ids, "dayOrders": orders})
+        reactions = story.cast_reactions(p["name"])
+        if reactions:
+            extra.append({"type": "ReactionObject", "reactionObjectGameMode": "Story", "allReactions": reactions})
     t = {"name": "Customer" + p["name"], "components": [
         {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
         {"type": "CapsuleCollider", "radius": round(0.26 * w, 3), "height": height, "center": [0, round(height / 2, 3), 0]},
         {"type": "NavMeshAgent", "speed": 1.3, "angularSpeed": 360, "acceleration": 6, "stoppingDistance": 0.05},
-        {"type": "Customer", "interactableName": "Customer", "customerID": i,
-         "characterAnimator": {"ref": "Model", "component": "Animator"},
-         "headRotate": {"ref": "Model/Hips/Torso/Head"}}],
+        brain] + extra,
         "children": [model]}
     open(ROOT + "/content/templates/Customer%s.json" % p["name"], "w").write(enc(t) + "\n")
 print("ok")

@@ -1,11 +1,13 @@
 import json, math, sys
 from fmt import enc, ROOT
+import story
 
 TOP = 0.95      # counter height
 H = 2.7         # ceiling
 KX0, KX1, KZ0, KZ1 = -3.53, 2.19, -3.45, 1.455   # kitchen floor
 DX0, DX1, DZ0, DZ1 = -3.53, 6.0, 1.455, 8.0      # dining room
 CZ1 = 2.05      # dining edge of the service counter
+GX0 = 1.29      # the counter gate at the east end, from here to the kitchen's east wall
 METAL = 9       # floors that sound like metal
 ITEMS = ["BurgerBun", "HotdogBun", "Sausage", "Patty", "Egg", "Lettuce", "Cheddar", "Tomato", "Onion", "Bowl",
          "Plate", "KetchupBottle", "MustardBottle", "Marker"]
@@ -186,13 +188,14 @@ objs.append({"template": "SoundDesk", "name": "SoundDesk"})
 objs.append({"template": "PlayerControls", "name": "PlayerControls"})
 # The interface after the player's controls: its phone controller is the one in use. It brings the
 # language controller too.
-objs.append({"template": "DinerUI", "name": "DinerUI"})
+objs.append({"template": "DinerUI", "name": "DinerUI", "components": [story.dialog_controller()]})
 # Survives the reload that restarts an Endless run, so it lives outside the interface template.
 objs.append({"name": "EndlessRestart", "components": [{"type": "EndlessRestartHelper"}]})
 objs.append({"name": "Points", "children": [
     {"name": "StartingPos", "position": [-0.6, 1.0, 0.75]},
     {"name": "MainMenuPos", "position": [1.2, 1.0, 4.6], "rotation": [0, 200, 0]},
-    {"name": "KillerDeathPos", "position": [-0.6, 0, 2.6], "rotation": [0, 180, 0]},
+    # where the killer stands when the lights die: across the room by the door, facing the counter
+    {"name": "KillerDeathPos", "position": [4.0, 0, 6.9], "rotation": [0, 210, 0]},
     {"name": "CustomerStart", "position": [4.5, 0, 9.3]},
     {"name": "CustomerKiosk", "position": [-0.6, 0, 2.6]},
     {"name": "CustomerEnd", "position": [7.5, 0, 11.5]}]})
@@ -202,7 +205,7 @@ CUSTOMERS = ["CustomerTrucker", "CustomerNurse", "CustomerFarmer", "CustomerCler
 objs.append({"name": "Customers", "components": [{
     "type": "CustomersController",
     "startPos": {"ref": "Points/CustomerStart"}, "kioskPos": {"ref": "Points/CustomerKiosk"}, "endPos": {"ref": "Points/CustomerEnd"},
-    "allCustomers": [{"template": c, "component": "Customer"} for c in CUSTOMERS]}]})
+    "allCustomers": [{"template": c, "component": "Customer"} for c in CUSTOMERS], "days": story.days()}]})
 objs.append({"name": "Lighting", "components": [
     {"type": "SceneLighting", "ambientLight": "#24242E", "skybox": "NightSky"},
     {"type": "Volume", "profile": "RetroNight", "isGlobal": True}],
@@ -252,18 +255,38 @@ coins = {"name": "Coins", "active": False, "position": [-0.95, TOP, 1.78], "comp
                + [{"name": "Bill%d" % i, "position": [r(0.04 + 0.03 * i), 0.002 + 0.002 * i, r(-0.04 + 0.02 * i)],
                    "rotation": [0, 15 * i - 10, 0], "components": [{"type": "MeshRenderer", "materials": ["Food"], "mesh": {
                        "shape": "box", "size": [0.15, 0.002, 0.07], "color": "#7FA878"}}]} for i in range(3)]}
-kc.append(counter("Counter", KX0, KX1, KZ1, CZ1, top="CounterTop", children=[
-    mesh_obj("Front", [0, 0.47, r((CZ1 - KZ1) / 2 + 0.005)], {"shape": "box", "size": [r(KX1 - KX0), 0.86, 0.02], "uvScale": [r((KX1 - KX0) / 0.5), 1]}, ["DinerPanel"]),
-    mesh_obj("Rail", [0, 0.2, r((CZ1 - KZ1) / 2 + 0.12)], {"shape": "cylinder", "radius": 0.025, "height": r(KX1 - KX0), "segments": 6, "rotation": [0, 0, 90]}, ["Steel"]),
-    {"template": "ServiceBell", "name": "ServiceBell", "position": [r(-0.2 - (KX0 + KX1) / 2), TOP, r(1.9 - (KZ1 + CZ1) / 2)]},
-    dict(coins, position=[r(-0.95 - (KX0 + KX1) / 2), TOP, r(1.72 - (KZ1 + CZ1) / 2)]),
-    {"name": "MoneySound", "position": [r(-0.95 - (KX0 + KX1) / 2), TOP, 0], "components": [
+kc.append(counter("Counter", KX0, GX0, KZ1, CZ1, top="CounterTop", children=[
+    mesh_obj("Front", [0, 0.47, r((CZ1 - KZ1) / 2 + 0.005)], {"shape": "box", "size": [r(GX0 - KX0), 0.86, 0.02], "uvScale": [r((GX0 - KX0) / 0.5), 1]}, ["DinerPanel"]),
+    mesh_obj("Rail", [0, 0.2, r((CZ1 - KZ1) / 2 + 0.12)], {"shape": "cylinder", "radius": 0.025, "height": r(GX0 - KX0), "segments": 6, "rotation": [0, 0, 90]}, ["Steel"]),
+    {"template": "ServiceBell", "name": "ServiceBell", "position": [r(-0.2 - (KX0 + GX0) / 2), TOP, r(1.9 - (KZ1 + CZ1) / 2)]},
+    dict(coins, position=[r(-0.95 - (KX0 + GX0) / 2), TOP, r(1.72 - (KZ1 + CZ1) / 2)]),
+    {"name": "MoneySound", "position": [r(-0.95 - (KX0 + GX0) / 2), TOP, 0], "components": [
         sound("money", 0.6), {"type": "AudioObject", "randomPitchRange": 0.05}]},
-    {"name": "NapkinBox", "position": [r(1.2 - (KX0 + KX1) / 2), TOP, 0.1], "components": [
+    {"name": "NapkinBox", "position": [r(1.2 - (KX0 + GX0) / 2), TOP, 0.1], "components": [
         {"type": "BoxCollider", "size": [0.12, 0.1, 0.08], "center": [0, 0.05, 0]},
         {"type": "MeshRenderer", "materials": ["Steel"], "mesh": {"shape": "group", "parts": [
             {"shape": "box", "size": [0.12, 0.1, 0.08], "position": [0, 0.05, 0]},
             {"shape": "box", "size": [0.1, 0.02, 0.06], "position": [0, 0.105, 0], "color": "#F4F4F0"}]}}]}]))
+
+# The gate at the end of the counter keeps the cook in and the guests out, but it is no wall for the
+# walking customers' map: its body moves, so the navigation mesh runs under it and joins the
+# kitchen to the dining room. Ordinary customers never walk there, as nothing they go to is behind
+# it; the chasing killer takes it, and then it stands open.
+GW, GD = r(KX1 - GX0), r(CZ1 - KZ1)
+gate_leaf = lambda: [{"shape": "box", "size": [r(GW - 0.02), 0.86, 0.04], "position": [0, 0.47, r(GD / 2 - 0.05)], "submesh": 1,
+                      "uvScale": [2, 1]},
+                     {"shape": "box", "size": [r(GW - 0.02), 0.04, r(GD - 0.02)], "position": [0, r(TOP - 0.02), 0], "submesh": 0}]
+kc.append({"name": "CounterGate", "position": [r((GX0 + KX1) / 2), 0, r((KZ1 + CZ1) / 2)], "children": [
+    {"name": "Closed", "components": [
+        {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+        {"type": "BoxCollider", "size": [GW, TOP, GD], "center": [0, r(TOP / 2), 0]},
+        {"type": "MeshRenderer", "materials": ["CounterTop", "DinerPanel"], "mesh": {"shape": "group", "parts": gate_leaf()}}]},
+    {"name": "Open", "active": False, "components": [
+        {"type": "MeshRenderer", "materials": ["CounterTop", "DinerPanel"], "mesh": {"shape": "group", "parts": [
+            {"shape": "box", "size": [0.04, 0.86, r(GW - 0.1)], "position": [r(GW / 2 - 0.04), 0.47, r(GD / 2 + GW / 2 - 0.1)],
+             "submesh": 1},
+            {"shape": "box", "size": [0.04, r(GD - 0.02), r(GW - 0.02)], "position": [r(GW / 2 - 0.04), r(TOP + GD / 2), 0],
+             "submesh": 0}]}}]}]})
 
 # west line: the assembly board near the pass, the grill, the hot dog tray
 WX1 = KX0 + 0.7
@@ -316,8 +339,10 @@ doors = {"name": "Cabinets", "children": []}
 for i in range(9):
     x = WX1 + 0.08 + i * 0.5
     if x + 0.45 > KX1 - 0.05: break
-    doors["children"].append({"template": "CabinetDoor", "name": "Door%d" % i, "position": [r(x), 0.47, r(SZ0 + 0.012)],
-                              })
+    door = {"template": "CabinetDoor", "name": "Door%d" % i, "position": [r(x), 0.47, r(SZ0 + 0.012)]}
+    if i == story.LOCKED_CABINET:
+        door["components"] = [{"type": "CabinetDoor", "locked": True}]
+    doors["children"].append(door)
 kc.append(doors)
 
 # east side: sauces and tools, the sink with its sponge, the bins, the switches, the clock, the board
@@ -448,7 +473,7 @@ dc.append({"name": "FrontDoor", "position": [DOOR_X0, 0, DZ1], "children": [
                                                                  "color": "#D8C070"}}]}]})
 # stools along the counter, leaving the ordering place free
 ST2 = {"name": "Stools", "children": []}
-for i, x in enumerate([-3.0, -2.2, 0.9, 1.7]):
+for i, x in enumerate([-3.0, -2.2, 0.3, 0.95]):
     ST2["children"].append({"name": "Stool%d" % i, "position": [x, 0, 2.45], "components": [
         {"type": "BoxCollider", "size": [0.36, 0.75, 0.36], "center": [0, 0.375, 0]},
         {"type": "MeshRenderer", "materials": ["Steel", "Painted"], "mesh": {"shape": "group", "parts": [
@@ -538,6 +563,11 @@ oc.append({"name": "Trees", "children": [
     for i, (x, z) in enumerate([(-10, 20.5), (-6, 21.2), (-1.5, 20.4), (4, 21.5), (9, 20.6), (14, 21.0), (-11, 9), (16, 9.5)])]})
 objs.append(O)
 
+LIGHTING = next(o for o in objs if o.get("name") == "Lighting")
+LAMPS = ["Lighting/" + l["name"] for l in LIGHTING["children"] if l["name"].startswith(("KitchenLamp", "DinerLamp"))]
+next(o for o in objs if o.get("name") == "Reactions")["children"].append(
+    story.reactions("Kitchen/Cabinets/Door%d" % story.LOCKED_CABINET, LAMPS))
+objs.append(story.notes())
 objs.append({"name": "Loose"})
 
 open(ROOT + "/content/scenes/Diner.json", "w").write(enc({"objects": objs}) + "\n")
