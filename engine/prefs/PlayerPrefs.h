@@ -24,6 +24,9 @@ public:
     static void DeleteKey(const std::string& key) { Store().DeleteKey(key); }
     static void DeleteAll() { Store().DeleteAll(); }
     static void Save() { Store().Save(); }
+    // See PrefsStore::BeginScratch.
+    static bool BeginScratch() { return Store().BeginScratch(); }
+    static void EndScratch() { Store().EndScratch(); }
 
     // The shared connection, for engine parts that keep their own tables beside the preferences.
     static PrefsStore& Store();

@@ -80,6 +80,7 @@ PrefsStore::~PrefsStore() { Close(); }
 
 void PrefsStore::Close() {
     std::lock_guard lock(mutex_);
+    EndScratch();
     Finalize();
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
@@ -440,4 +441,50 @@ bool PrefsStore::Exec(const std::string& sql) {
     Log("prefs: statement failed (" + std::string(message ? message : Error()) + "): " + sql);
     sqlite3_free(message);
     return false;
+}
+
+bool PrefsStore::BeginScratch() {
+    std::lock_guard lock(mutex_);
+    if (kept_) return true;
+    if (!db_) return false;
+    sqlite3* memory = nullptr;
+    bool ok = sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_backup* backup = sqlite3_backup_init(memory, "main", db_, "main");
+        ok = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+        sqlite3_backup_finish(backup);
+    }
+    std::string reason;
+    if (ok) {
+        Finalize();
+        kept_ = db_;
+        keptPath_ = path_;
+        db_ = memory;
+        path_.clear();
+        if (Prepare(reason)) return true;
+        db_ = kept_;
+        path_ = keptPath_;
+        kept_ = nullptr;
+        keptPath_.clear();
+        std::string again;
+        if (!Prepare(again)) Log("prefs: " + again);
+    } else {
+        reason = memory ? sqlite3_errmsg(memory) : "out of memory";
+    }
+    sqlite3_close(memory);
+    Log("prefs: cannot make a scratch copy of the preferences (" + reason + ")");
+    return false;
+}
+
+void PrefsStore::EndScratch() {
+    std::lock_guard lock(mutex_);
+    if (!kept_) return;
+    Finalize();
+    sqlite3_close(db_);
+    db_ = kept_;
+    path_ = keptPath_;
+    kept_ = nullptr;
+    keptPath_.clear();
+    std::string reason;
+    if (!Prepare(reason)) Log("prefs: " + reason);
 }

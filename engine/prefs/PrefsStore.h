@@ -40,6 +40,14 @@ public:
     // Writes are already committed; kept so callers written against a buffered store still work.
     void Save() {}
 
+    // From BeginScratch to EndScratch every read and write goes to an in-memory copy of the
+    // preferences, which EndScratch throws away: a demonstration plays without touching what the
+    // player has stored. path() is empty meanwhile, so tables kept beside the preferences follow
+    // into memory too. False when no copy could be made; the store is then left as it was.
+    bool BeginScratch();
+    void EndScratch();
+    bool scratch() const { return kept_ != nullptr; }
+
     // For other engine tables sharing this connection (fixed schema text, never user data).
     bool Exec(const std::string& sql);
 
@@ -68,6 +76,9 @@ private:
     sqlite3_stmt* deleteAll_ = nullptr;
     bool persistent_ = false;
     std::string path_;
+    // The store's own database and file while a scratch copy is in use.
+    sqlite3* kept_ = nullptr;
+    std::string keptPath_;
     LogSink log_;
     // Recursive so a log sink may read preferences while a line is being reported.
     mutable std::recursive_mutex mutex_;

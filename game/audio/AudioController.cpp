@@ -18,6 +18,7 @@ NG_TYPE(AudioController, Behaviour) {
     t.Method("SetMusic", &AudioController::SetMusic);
     t.Method("TurnOffAllSound", &AudioController::TurnOffAllSound);
     t.Method("SpawnDialogLetterTick", &AudioController::SpawnDialogLetterTick);
+    t.Method("GetMasterLevel", &AudioController::GetMasterLevel);
 }
 
 void AudioController::Awake() {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "game/core/PlayerController.h"
 
 Bot& Bot::Get() {
@@ -11,8 +12,21 @@ Bot& Bot::Get() {
 
 void Bot::Start(bool attract) {
     Bot& b = Get();
+    if (b.enabled_) {
+        // Taken over for real play: what it does from now on is stored.
+        if (b.attract_ && !attract) {
+            PlayerPrefs::EndScratch();
+            b.attract_ = false;
+        }
+        return;
+    }
+    // The demonstration plays on a scratch copy of the preferences, so idling at the menu spends
+    // no advertisement counter, first start or setting of the player's.
+    if (attract && !PlayerPrefs::BeginScratch()) {
+        Debug::LogWarning("Bot: no attract mode without a scratch copy of the preferences");
+        return;
+    }
     b.attract_ = attract;
-    if (b.enabled_) return;
     b.enabled_ = true;
     b.brain_.Reset();
     b.brain_.ResetCounts();
@@ -29,6 +43,7 @@ void Bot::EnableAttract() { Get().Start(true); }
 void Bot::Disable() {
     Bot& b = Get();
     if (!b.enabled_) return;
+    if (b.attract_) PlayerPrefs::EndScratch();
     b.enabled_ = false;
     b.attract_ = false;
     b.hands_.ReleaseAll();

@@ -49,6 +49,7 @@ NG_TYPE(GrabObject, Interactable) {
     t.Method("StopStinky", &GrabObject::StopStinky);
     t.Method("SetStinkyInvoke", &GrabObject::SetStinkyInvoke);
     t.Method("FreezeObj", &GrabObject::FreezeObj);
+    t.Method("getMyRb", &GrabObject::getMyRb);
 }
 
 namespace {

@@ -3,7 +3,21 @@
 #include "engine/data/Reflect.h"
 #include "game/core/NewInputSystem.h"
 
-NG_TYPE(InputSystem, Behaviour) {}
+NG_TYPE(InputSystem, Behaviour) {
+    t.Method("isGamepadMoving", &InputSystem::isGamepadMoving);
+    t.Method("isRightStickMoving", &InputSystem::isRightStickMoving);
+    t.Method("isLeftClickPressed", &InputSystem::isLeftClickPressed);
+    t.Method("isRightClickPressed", &InputSystem::isRightClickPressed);
+    t.Method("isE_Pressed", &InputSystem::isE_Pressed);
+    t.Method("isR_Pressed", &InputSystem::isR_Pressed);
+    t.Method("isLeftClickReleased", &InputSystem::isLeftClickReleased);
+    t.Method("isRightClickReleased", &InputSystem::isRightClickReleased);
+    t.Method("isE_Relased", &InputSystem::isE_Relased);
+    t.Method("isLeftClickHeld", &InputSystem::isLeftClickHeld);
+    t.Method("isRightClickHeld", &InputSystem::isRightClickHeld);
+    t.Method("isE_Held", &InputSystem::isE_Held);
+    t.Method("isCrouchHeld", &InputSystem::isCrouchHeld);
+}
 
 InputSystem::InputSystem() = default;
 InputSystem::~InputSystem() = default;

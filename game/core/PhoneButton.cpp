@@ -5,7 +5,12 @@
 #include "engine/core/Log.h"
 #include "engine/data/Reflect.h"
 
-NG_TYPE(PhoneButton, Behaviour) {}
+NG_TYPE(PhoneButton, Behaviour) {
+    t.Method("PressFromDevice", &PhoneButton::PressFromDevice);
+    t.Method("ReleaseFromDevice", &PhoneButton::ReleaseFromDevice);
+    t.Method("ReleaseAll", &PhoneButton::ReleaseAll);
+    t.Method("ClearFrameFlags", &PhoneButton::ClearFrameFlags);
+}
 
 void PhoneButton::Press() {
     wasPressed = true;

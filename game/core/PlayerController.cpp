@@ -67,6 +67,8 @@ NG_TYPE(PlayerController, Behaviour) {
     t.Method("LockCursor", &PlayerController::LockCursor);
     t.Method("FocusViewOn", &PlayerController::FocusViewOn);
     t.Method("ForceStopFocus", &PlayerController::ForceStopFocus);
+    t.Method("CanStandUp", &PlayerController::CanStandUp);
+    t.Method("SetHeight", &PlayerController::SetHeight);
 }
 
 namespace {

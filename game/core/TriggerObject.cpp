@@ -7,7 +7,9 @@
 #include "game/core/GrabObject.h"
 #include "game/core/PlayerController.h"
 
-NG_TYPE(TriggerObject, Interactable) { t.Field("isClickable", &TriggerObject::isClickable); }
+NG_TYPE(TriggerObject, Interactable) { t.Field("isClickable", &TriggerObject::isClickable); 
+    t.Method("OnTriggerUpdate", &TriggerObject::OnTriggerUpdate);
+}
 
 void TriggerObject::SecondStart() {
     Interactable::SecondStart();

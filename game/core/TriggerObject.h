@@ -26,6 +26,9 @@ public:
     // The player has just picked up `tempGrabObj`, wherever it was.
     virtual void OnGrabObjEquiped(GrabObject* tempGrabObj) {}
     virtual void OnTriggerUpdate() {}
+    // Whether the player presses this station (rather than only feeding it): such a station
+    // needs isClickable, or the interaction ray passes it by.
+    virtual bool answersPress() const { return false; }
 
     // Contacts from the physics step. Collision stay and exit are not reported to the hooks.
     void OnTriggerEnter(Collider* other) override;

@@ -42,6 +42,8 @@ public:
     void OnAnimatorIK(int layerIndex) override;
 
     void PressVirtual() override;
+    // Pressed to talk to.
+    bool answersPress() const override { return true; }
     void OnTriggerOrCollision(GrabObject* tempGrabObj) override;
 
     void GenerateEndlessOrder();

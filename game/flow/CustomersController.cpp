@@ -25,6 +25,8 @@ NG_TYPE(CustomersController, Behaviour) {
     t.Method("NextCustomer", &CustomersController::NextCustomer);
     t.Method("ForceSpawnNextCustomer", &CustomersController::ForceSpawnNextCustomer);
     t.Method("DestroyCurrentCustomer", &CustomersController::DestroyCurrentCustomer);
+    t.Method("InitializeNumbers", &CustomersController::InitializeNumbers);
+    t.Method("GetRandomNonRepeating", &CustomersController::GetRandomNonRepeating);
 }
 
 namespace {

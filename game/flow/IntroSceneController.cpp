@@ -14,6 +14,7 @@
 NG_TYPE(IntroSceneController, Behaviour) {
     t.Field("loadingSlider", &IntroSceneController::loadingSlider);
     t.Field("progressText", &IntroSceneController::progressText);
+    t.Method("ShowProgress", &IntroSceneController::ShowProgress);
 }
 
 void IntroSceneController::Start() { StartTask(LoadAsyncScene()); }

@@ -33,6 +33,7 @@ NG_TYPE(TimerController, Behaviour) {
     t.Method("SetCurrentSeconds", &TimerController::SetCurrentSeconds);
     t.Method("UpdateOrdersText", &TimerController::UpdateOrdersText);
     t.Method("GameOver", &TimerController::GameOver);
+    t.Method("HandleTime", &TimerController::HandleTime);
 }
 
 namespace {

@@ -4,7 +4,9 @@
 #include "engine/ui/TextGraphic.h"
 #include "game/ui/LanguageController.h"
 
-NG_TYPE(WhiteBoardLocalizeString, LocalizeString) {}
+NG_TYPE(WhiteBoardLocalizeString, LocalizeString) {
+    t.Method("OnTextLocalized", &WhiteBoardLocalizeString::OnTextLocalized);
+}
 
 void WhiteBoardLocalizeString::OnTextLocalized(const std::string& textValue) {
     LocalizeString::OnTextLocalized(textValue);

@@ -3,7 +3,9 @@
 #include "engine/data/Reflect.h"
 #include "engine/render/ScriptableRenderer.h"
 
-NG_TYPE_NAMED(PSX::DitheringRenderFeature, ScriptableRendererFeature, PSX_DitheringRenderFeature, "DitheringRenderFeature") {}
+NG_TYPE_NAMED(PSX::DitheringRenderFeature, ScriptableRendererFeature, PSX_DitheringRenderFeature, "DitheringRenderFeature") {
+    t.Method("Create", &PSX::DitheringRenderFeature::Create);
+}
 
 namespace PSX {
 

@@ -3,7 +3,9 @@
 #include "engine/data/Reflect.h"
 #include "engine/render/ScriptableRenderer.h"
 
-NG_TYPE_NAMED(PSX::FogRenderFeature, ScriptableRendererFeature, PSX_FogRenderFeature, "FogRenderFeature") {}
+NG_TYPE_NAMED(PSX::FogRenderFeature, ScriptableRendererFeature, PSX_FogRenderFeature, "FogRenderFeature") {
+    t.Method("Create", &PSX::FogRenderFeature::Create);
+}
 
 namespace PSX {
 

@@ -3,7 +3,9 @@
 #include "engine/data/Reflect.h"
 #include "engine/render/ScriptableRenderer.h"
 
-NG_TYPE_NAMED(PSX::PixelationRenderFeature, ScriptableRendererFeature, PSX_PixelationRenderFeature, "PixelationRenderFeature") {}
+NG_TYPE_NAMED(PSX::PixelationRenderFeature, ScriptableRendererFeature, PSX_PixelationRenderFeature, "PixelationRenderFeature") {
+    t.Method("Create", &PSX::PixelationRenderFeature::Create);
+}
 
 namespace PSX {
 

@@ -34,6 +34,12 @@ NG_TYPE(DialogController, Behaviour) {
     t.Method("StopDialog", &DialogController::StopDialog);
     t.Method("ShowDialog", &DialogController::ShowDialog);
     t.Method("GetIDsFromName", &DialogController::GetIDsFromName);
+    t.Method("getDialogText", &DialogController::getDialogText);
+    t.Method("GetCurrentDialogFirstMainText", &DialogController::GetCurrentDialogFirstMainText);
+    t.Method("isLastChildText", &DialogController::isLastChildText);
+    t.Method("GetLastDialogID", &DialogController::GetLastDialogID);
+    t.Method("ChangeStringReference", &DialogController::ChangeStringReference);
+    t.Method("GenerateLocalization", &DialogController::GenerateLocalization);
 }
 
 namespace {

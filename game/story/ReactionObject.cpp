@@ -1,5 +1,6 @@
 #include "game/story/ReactionObject.h"
 
+#include "engine/core/Log.h"
 #include "engine/data/Reflect.h"
 #include "engine/scene/Transform.h"
 #include "game/core/GrabObject.h"
@@ -93,7 +94,8 @@ void ReactionObject::ForceInvokeReactionWithID(const std::string& reactionId) {
 }
 
 void ReactionObject::StartDialog(int index) {
-    if (DialogController::instance) DialogController::instance->StartDialog(index, false, true);
+    if (DialogController* dialogs = DialogController::instance) dialogs->StartDialog(index, false, true);
+    else Debug::LogError("ReactionObject " + gameObject().name + ": no dialog controller to start dialog " + std::to_string(index));
 }
 
 void ReactionObject::FocusOnTransform(Transform* focusPoint) {

@@ -29,6 +29,7 @@ NG_TYPE(ButtonHelper, Behaviour) {
     t.Field("right", &ButtonHelper::right);
     t.Method("CheckButtonNav", &ButtonHelper::CheckButtonNav);
     t.Method("ForceButtonClick", &ButtonHelper::ForceButtonClick);
+    t.Method("OnSelect", &ButtonHelper::OnSelect);
 }
 
 namespace {

@@ -6,7 +6,9 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/ui/LanguageController.h"
 
-NG_TYPE(LanguageBar, SettingsBar) { t.Method("ChangeLanguage", &LanguageBar::ChangeLanguage); }
+NG_TYPE(LanguageBar, SettingsBar) { t.Method("ChangeLanguage", &LanguageBar::ChangeLanguage); 
+    t.Method("tempCorPublic", &LanguageBar::tempCorPublic);
+}
 
 TaskHandle LanguageBar::tempCorPublic() {
     // A selection stopped with its owner (the controller switched off) no longer counts as running.

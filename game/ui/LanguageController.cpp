@@ -19,6 +19,7 @@ NG_TYPE(LanguageController, Behaviour) {
     t.Field("arabicFont", &LanguageController::arabicFont);
     t.Field("uiFonts", &LanguageController::uiFonts);
     t.Method("ChangeLanguage", &LanguageController::ChangeLanguage);
+    t.Method("selectionRunning", &LanguageController::selectionRunning);
 }
 
 LanguageController* LanguageController::instance = nullptr;

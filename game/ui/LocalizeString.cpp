@@ -10,6 +10,8 @@
 NG_TYPE(LocalizeString, Behaviour) {
     t.Method("ChangeLocalizationTo", &LocalizeString::ChangeLocalizationTo);
     t.Method("AddToLocalizationTable", &LocalizeString::AddToLocalizationTable);
+    t.Method("FixFontHelper", &LocalizeString::FixFontHelper);
+    t.Method("OnTextLocalized", &LocalizeString::OnTextLocalized);
 }
 
 void LocalizeString::Awake() {

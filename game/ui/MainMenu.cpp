@@ -39,6 +39,10 @@ NG_TYPE(MainMenu, Behaviour) {
     t.Method("OpenItchIo", &MainMenu::OpenItchIo);
     t.Method("OpenSteamPage", &MainMenu::OpenSteamPage);
     t.Method("QuitGame", &MainMenu::QuitGame);
+    t.Method("SetCrosshair", &MainMenu::SetCrosshair);
+    t.Method("ForceDisableInteractText", &MainMenu::ForceDisableInteractText);
+    t.Method("CallOverEndlessMode", &MainMenu::CallOverEndlessMode);
+    t.Method("SetFadeScreenAlpha", &MainMenu::SetFadeScreenAlpha);
 }
 
 namespace {

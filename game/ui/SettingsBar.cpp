@@ -15,6 +15,7 @@ NG_TYPE(SettingsBar, Behaviour) {
     t.Method("ClickPrevious", &SettingsBar::ClickPrevious);
     t.Method("StateChanged", &SettingsBar::StateChanged);
     t.Method("SetValueText", &SettingsBar::SetValueText);
+    t.Method("LateStart", &SettingsBar::LateStart);
 }
 
 void SettingsBar::Start() { LateStart(); }

@@ -82,6 +82,7 @@ NG_TYPE(UIController, Behaviour) {
     t.Method("SetInvertedMouseY", &UIController::SetInvertedMouseY);
     t.Method("SetVsync", &UIController::SetVsync);
     t.Method("SetUsingGamepad", &UIController::SetUsingGamepad);
+    t.Method("OnFocusLost", &UIController::OnFocusLost);
 }
 
 namespace {

@@ -130,13 +130,14 @@ for i, p in enumerate(people):
             node("LegL", [round(-0.1 * w, 3), 0, 0], leg),
             node("LegR", [round(0.1 * w, 3), 0, 0], leg)]}]}
     height = round(hipY + 0.78 + 0.14, 3)
+    # Every customer is pressed to talk to, so the interaction ray must be able to reach it.
     brain = {"type": "Customer", "interactableName": "Customer", "customerID": i,
              "characterAnimator": {"ref": "Model", "component": "Animator"},
-             "headRotate": {"ref": "Model/Hips/Torso/Head"}}
+             "headRotate": {"ref": "Model/Hips/Torso/Head"}, "isClickable": True}
     extra = []
     if p.get("story"):
         ids, orders = story.cast_story_fields(p["name"])
-        brain.update({"interactableName": p["hover"], "customerID": p["speaker"], "isClickable": True,
+        brain.update({"interactableName": p["hover"], "customerID": p["speaker"],
                       "dayTextDialogID": ids, "dayOrders": orders})
         reactions = story.cast_reactions(p["name"])
         if reactions:

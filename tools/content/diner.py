@@ -159,6 +159,12 @@ objs.append({"name": "Reactions", "components": [{"type": "ReactionController", 
              comps=[sound("breakPlate", 0.35, pitch=0.7)], pos=[-0.6, 1.6, 2.5]),
     reaction("ClearSound", [("ClearSound", 0, [play("Reactions/ClearSound")])], comps=[sound("shake", 0.5, pitch=1.4)],
              pos=[1.84, 1.0, -2.0]),
+    # Menu buttons: a light tick when one is selected, a page turn when one is pressed; on the
+    # interface's own group, which the pause leaves audible.
+    reaction("UiSelect", [("UiButtonPlay", 0, [play("Reactions/UiSelect")])],
+             comps=[sound("letterTick", 0.35, group="UISounds", spatial=0, pitch=1.5)]),
+    reaction("UiPress", [("UiButtonPress", 0, [play("Reactions/UiPress")])],
+             comps=[sound("bookPage", 0.5, group="UISounds", spatial=0, pitch=1.3)]),
     reaction("RelaxSwitches", [("RelaxBurn", 0, relax_calls(0)), ("RelaxRot", 0, relax_calls(1)),
                                ("RelaxBreak", 0, relax_calls(2)), ("RelaxInterval", 0, relax_calls(3))]),
     reaction("DayStart", [("NewDayStarted", 0, [{"target": {"ref": "Kitchen/RelaxBox"}, "component": "ElectricBoxRelaxMode",

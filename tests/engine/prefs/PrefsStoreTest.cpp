@@ -266,3 +266,41 @@ TEST(PrefsStoreDefault, WorksInMemoryBeforeOpen) {
 }
 
 }  // namespace
+
+TEST_F(PrefsStoreTest, AScratchCopyIsReadAndWrittenThenThrownAwayLeavingTheFileAsItWas) {
+    Reopen();
+    store.SetInt("runs", 3);
+    store.SetString("name", "ana");
+    store.SetFloat("volume", 0.5f);
+
+    ASSERT_TRUE(store.BeginScratch());
+    EXPECT_TRUE(store.scratch());
+    EXPECT_EQ(store.GetInt("runs"), 3) << "the copy starts with what was stored";
+    EXPECT_EQ(store.path(), "");
+    store.SetInt("runs", 4);
+    store.SetInt("fresh", 1);
+    store.DeleteKey("name");
+    EXPECT_EQ(store.GetInt("runs"), 4);
+    EXPECT_FALSE(store.HasKey("name"));
+    {
+        // Nothing reached the file meanwhile.
+        PrefsStore other;
+        ASSERT_TRUE(other.Open(dbPath(), log.sink()));
+        EXPECT_EQ(other.GetInt("runs"), 3);
+        EXPECT_FALSE(other.HasKey("fresh"));
+        EXPECT_EQ(other.GetString("name"), "ana");
+    }
+    ASSERT_TRUE(store.DeleteAll());
+    EXPECT_FALSE(store.HasKey("volume"));
+
+    store.EndScratch();
+    EXPECT_FALSE(store.scratch());
+    EXPECT_EQ(store.path(), dbPath());
+    EXPECT_EQ(store.GetInt("runs"), 3);
+    EXPECT_FALSE(store.HasKey("fresh"));
+    EXPECT_EQ(store.GetString("name"), "ana");
+    EXPECT_FLOAT_EQ(store.GetFloat("volume"), 0.5f);
+    store.SetInt("runs", 5);
+    Reopen();
+    EXPECT_EQ(store.GetInt("runs"), 5) << "writes after the scratch are stored again";
+}

@@ -3,10 +3,13 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputDevices.h"
 #include "engine/input/InputDriver.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "game/bot/Bot.h"
 #include "game/bot/BotDirector.h"
+#include "game/flow/GameManager.h"
+#include "game/ui/EndScreens.h"
 
 namespace {
 
@@ -67,6 +70,38 @@ TEST_F(BotDirectorTest, ThePersonsFirstInputEndsTheDemonstrationButTheBotsOwnDoe
     InputDevices::InjectKey(KeyCode::Space, false);
     Seconds(1.0f);
     EXPECT_FALSE(Bot::enabled()) << "the wait starts over";
+}
+
+TEST_F(BotDirectorTest, TheDemonstrationLeavesEveryStoredPreferenceAsItFoundIt) {
+    PlayerPrefs::DeleteAll();
+    PlayerPrefs::SetInt("endlessModeInterstitialCounter", 1);
+    PlayerPrefs::SetFloat("volumePref", 0.7f);
+    GameManager* gm = World::Get().CreateObject("GameManager")->AddComponent<GameManager>();
+    gm->gameMode = GameModes::Endless;
+    // As the diner's menu starts its Endless run for the demonstration, and the run plays on.
+    director->onAttractStarted.AddListener([] {
+        EndScreens::AdvertisementStep();
+        EndScreens::AdvertisementStep();
+        PlayerPrefs::SetInt("gamepadMode", 1);
+        PlayerPrefs::DeleteKey("volumePref");
+    });
+    Seconds(2.1f);
+    ASSERT_TRUE(Bot::attract());
+    ASSERT_EQ(started, 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("FirstAdShowed", 0), 1) << "the run itself sees its own writes";
+
+    InputDevices::InjectKey(KeyCode::Space, true);
+    Seconds(0.1f);
+    ASSERT_EQ(stopped, 1);
+    EXPECT_FALSE(PlayerPrefs::HasKey("FirstAdShowed"));
+    EXPECT_EQ(PlayerPrefs::GetInt("endlessModeInterstitialCounter", -1), 1);
+    EXPECT_FALSE(PlayerPrefs::HasKey("gamepadMode"));
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("volumePref", -1), 0.7f);
+
+    // The person's own first start is stored.
+    EndScreens::AdvertisementStep();
+    EXPECT_EQ(PlayerPrefs::GetInt("FirstAdShowed", 0), 1);
+    PlayerPrefs::DeleteAll();
 }
 
 TEST_F(BotDirectorTest, AnAutoplayBotIsLeftAlone) {

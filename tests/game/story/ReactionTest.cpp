@@ -10,6 +10,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 #include "game/flow/GameManager.h"
+#include "game/core/PlayerController.h"
+#include "game/story/DialogController.h"
 #include "game/story/ReactionController.h"
 #include "game/story/ReactionObject.h"
 
@@ -362,6 +364,29 @@ TEST(ReactionContent, ReactionWiringLoadsFromAScene) {
     ASSERT_EQ(Probe::hits.size(), 1u);
     EXPECT_EQ(Probe::hits[0].label, "off");
     World::Get().Reset();
+}
+
+TEST(ReactionContent, AReactionCanStartADialog) {
+    World::Get().Reset();
+    const char* text = R"({"objects": [
+        {"name": "Dialogs", "components": [{"type": "DialogController", "allDialogs": [
+            {"dialogID": 5, "dialogName": "5 greeting", "dialogsChildTexts": [{"dialogText": "Hello there", "mainText": true}]}]}]},
+        {"name": "Reactions", "components": [{"type": "ReactionController", "reactionObjectHolder": {"ref": "Holder"}}]},
+        {"name": "Holder", "children": [
+            {"name": "Greeter", "components": [{"type": "ReactionObject", "allReactions": [{"reactionID": "Greet",
+                "reactionEvent": [{"target": {"ref": "Holder/Greeter"}, "component": "ReactionObject", "method": "StartDialog", "arg": 5}]}]}]}
+        ]}]})";
+    auto builder = SceneBuilder::FromText("greeting.json", text, "Greeting", 0);
+    ASSERT_TRUE(builder->RunToEnd()) << builder->error();
+    World::Get().ReplaceActiveSceneNow(builder->TakeScene());
+    for (int i = 0; i < 2; ++i) World::Get().Step(kFrame);
+    PlayerController::blockGlobal = false;
+    ReactionController::instance->InvokeReaction("Greet");
+    for (int i = 0; i < 3; ++i) World::Get().Step(kFrame);
+    EXPECT_EQ(DialogController::instance->GetLastDialogID(), 5);
+    EXPECT_TRUE(PlayerController::blockGlobal) << "the dialog holds the player";
+    World::Get().Reset();
+    PlayerController::blockGlobal = true;
 }
 
 }  // namespace
