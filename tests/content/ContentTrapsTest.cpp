@@ -40,7 +40,6 @@ const std::map<std::string, std::string> kUnanswered = {
     {"PhoneEnd", "a phone call ended: the telephone of the seven nights answers it"},
     {"Sirens", "the end credits' sirens: the ending's reaction objects answer it"},
     {"StabSound", "the end credits' stab: the ending's reaction objects answer it"},
-    {"TurnOffKiller", "a death restarts the night: the killer of the seven nights answers it"},
     {"TurnOffMusic", "the day screen silences the menu music; the diner plays none yet"},
     {"YouDied", "the player was killed: the killer of the seven nights answers it"},
 };
