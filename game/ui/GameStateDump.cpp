@@ -86,6 +86,7 @@ json LeaderboardState() {
         return json{{"position", Vec(p->transform().position())}, {"held", held}};
     });
     StateDump::Register("customer", CustomerState);
+    StateDump::Register("customersInDiner", [] { return json(FindObjectsOfType<Customer>().size()); });
     StateDump::Register("whiteboard", WhiteboardState);
     StateDump::Register("fadeScreen", [] { return json{{"alpha", FadeScreen::alpha()}, {"text", FadeScreen::text()}}; });
     StateDump::Register("menu", MenuState);

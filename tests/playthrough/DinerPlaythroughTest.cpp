@@ -50,6 +50,8 @@ TEST_F(DinerPlaythrough, TheBotServesAtLeastFiveEndlessCustomersInTenMinutes) {
     EXPECT_EQ(s["scene"], "Diner");
     EXPECT_EQ(s["gameMode"], 2);
     EXPECT_GE(s["ordersCompleted"].get<int>(), 5);
+    // Served customers walked out of the door and were removed there.
+    EXPECT_LE(s["customersInDiner"].get<int>(), 2);
     // Still the first run: the countdown never ran out and nothing was ranked.
     EXPECT_FALSE(s["timer"]["gameOver"].get<bool>());
     EXPECT_TRUE(s["leaderboard"].empty());
