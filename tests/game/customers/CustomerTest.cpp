@@ -1,4 +1,8 @@
+#include <cmath>
+#include <set>
+
 #include "CustomerScene.h"
+#include "engine/core/Random.h"
 
 namespace {
 
@@ -152,6 +156,29 @@ TEST_F(CustomerTest, RelaxingWaitsTheRelaxIntervalBeforeTheNextCustomer) {
     EXPECT_EQ(Current(), nullptr);
     Seconds(1.2f);
     EXPECT_NE(Current(), nullptr);
+}
+
+TEST_F(CustomerTest, EachDeliveredItemAddsTheTimeOfTheCatalogEntryItWasDrawnFrom) {
+    // Two entries for coffee, a quick one and a slow one: each item is timed by its own draw.
+    gm->gameMode = GameModes::Relaxing;
+    gm->relaxModeInterval = 1000;
+    gm->availableOrders = {Entry(kCoffee, 10, false, {}), Entry(kCoffee, 90, false, {})};
+    timer->currentTimerInSeconds = 100;
+    Random::InitState(7);
+    std::set<int> gains;
+    for (int n = 0; n < 6 && gains.size() < 2; ++n) {
+        Customer* c = SpawnAndWaitAtCounter();
+        ASSERT_NE(c, nullptr);
+        const size_t items = c->endlessOrder.size();
+        for (size_t i = 0; i < items; ++i) {
+            const float before = timer->currentTimerInSeconds;
+            Ref<GrabObject> coffee = Dish(kCoffee);
+            DropOnto(coffee.get(), c);
+            ASSERT_FALSE(coffee);
+            gains.insert(int(std::lround(timer->currentTimerInSeconds - before)));
+        }
+    }
+    EXPECT_EQ(gains, (std::set<int>{10 + 2, 90 + 2}));
 }
 
 TEST_F(CustomerTest, TheFirstFourEndlessCustomersAreFourDifferentGuests) {
