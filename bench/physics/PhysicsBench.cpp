@@ -1,11 +1,13 @@
 // Physics on a kitchen counter: 500 loose items settling, the same at rest, and the queries the
-// player and the tools make each frame.
+// player and the tools make each frame. The settling and resting steps run beside the same scene
+// built straight in Bullet with the engine's settings (RawBullet*), so that their ratio is the
+// engine's own cost.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <vector>
+#include <memory>
 
-#include "engine/core/Random.h"
+#include "CounterScene.h"
+#include "RawBulletCounter.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
@@ -14,87 +16,98 @@
 
 namespace {
 
-void Cylinder(float radius, float height, int sides, std::vector<Vector3>& v, std::vector<uint32_t>& idx) {
-    for (int i = 0; i < sides; ++i) {
-        float a = 2 * Mathf::PI * float(i) / float(sides);
-        v.emplace_back(radius * std::cos(a), -height / 2, radius * std::sin(a));
-        v.emplace_back(radius * std::cos(a), height / 2, radius * std::sin(a));
-    }
-    for (int i = 0; i < sides; ++i) {
-        uint32_t a = uint32_t(2 * i), b = uint32_t(2 * ((i + 1) % sides));
-        idx.insert(idx.end(), {a, a + 1, b + 1, a, b + 1, b});
-    }
-}
+constexpr int kSettleSteps = 150;  // three seconds
+constexpr int kRestSteps = 200;
+constexpr int kStepsToRest = 500;
 
-// A 10 m by 2 m counter with 500 items (half boxes, half cylinders) dropped onto it from a little
-// above, a hand's width apart; `pile` heaps them instead, two deep and touching, one big island.
 void BuildCounter(bool pile = false) {
     World::Get().Reset();
-    Random::InitState(3);
+    CounterScene scene = CounterScene::Make(pile);
     SceneObject* floor = World::Get().CreateObject("Floor");
-    floor->transform().SetPosition(Vector3(0, -0.5f, 0));
-    floor->AddComponent<BoxCollider>()->size = Vector3(30, 1, 30);
+    floor->transform().SetPosition(scene.floorPosition);
+    floor->AddComponent<BoxCollider>()->size = scene.floorSize;
     SceneObject* counter = World::Get().CreateObject("Counter");
-    counter->transform().SetPosition(Vector3(0, 0.45f, 0));
-    counter->AddComponent<BoxCollider>()->size = Vector3(10, 0.9f, pile ? 1.2f : 2.0f);
-    std::vector<Vector3> cv;
-    std::vector<uint32_t> ci;
-    Cylinder(0.045f, 0.1f, 12, cv, ci);
-    for (int i = 0; i < 500; ++i) {
+    counter->transform().SetPosition(scene.counterPosition);
+    counter->AddComponent<BoxCollider>()->size = scene.counterSize;
+    for (const CounterItem& item : scene.items) {
         SceneObject* o = World::Get().CreateObject("Item");
-        Vector3 at;
-        if (pile) {
-            int layer = i / 250, k = i % 250;
-            at = Vector3(-4.8f + float(k % 50) * 0.196f, 1.0f + 0.15f * float(layer), -0.45f + float(k / 50) * 0.22f);
-        } else {
-            at = Vector3(-4.9f + float(i % 50) * 0.2f, 1.0f, -0.9f + float(i / 50) * 0.2f);
-        }
-        at += Vector3(Random::Range(-0.03f, 0.03f), Random::Range(0.0f, 0.2f), Random::Range(-0.03f, 0.03f));
-        o->transform().SetPosition(at);
-        o->transform().SetRotation(Quaternion::Euler(Random::Range(0.0f, 30.0f), Random::Range(0.0f, 360.0f), 0));
-        if (i % 2) {
-            o->AddComponent<BoxCollider>()->size = Vector3(0.09f, 0.06f, 0.12f);
+        o->transform().SetPosition(item.position);
+        o->transform().SetRotation(item.rotation);
+        if (item.box) {
+            o->AddComponent<BoxCollider>()->size = scene.boxSize;
         } else {
             auto* m = o->AddComponent<MeshCollider>();
-            m->SetMesh(cv, ci);
+            m->SetMesh(scene.cylinderVertices, scene.cylinderIndices);
             m->convex = true;
         }
-        o->AddComponent<Rigidbody>()->mass = 0.2f;
+        o->AddComponent<Rigidbody>()->mass = CounterScene::kMass;
     }
-    Physics::Simulate(0.02f);
+    Physics::Simulate(CounterScene::kStep);
+}
+
+int AwakeBodies() {
+    int n = 0;
+    for (Rigidbody* rb : FindObjectsOfType<Rigidbody>()) n += rb->IsSleeping() ? 0 : 1;
+    return n;
 }
 
 // Cost of one physics step, averaged over the first three seconds in which the 500 items fall,
-// bounce and settle.
+// bounce and settle (four drops).
 void BM_SettlingStep(benchmark::State& state) {
     int steps = 0;
     for (auto _ : state) {
-        if (steps % 150 == 0) {
+        if (steps % kSettleSteps == 0) {
             state.PauseTiming();
             BuildCounter(state.range(0) != 0);
             state.ResumeTiming();
         }
-        Physics::Simulate(0.02f);
+        Physics::Simulate(CounterScene::kStep);
         ++steps;
     }
     World::Get().Reset();
 }
-BENCHMARK(BM_SettlingStep)->Arg(0)->Arg(1)->ArgName("pile")->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_SettlingStep)->Arg(0)->Arg(1)->ArgName("pile")->Unit(benchmark::kMillisecond)->Iterations(4 * kSettleSteps);
 
-// Cost of one physics step once they all lie still.
+void BM_RawBulletSettlingStep(benchmark::State& state) {
+    std::unique_ptr<RawBulletCounter> raw;
+    int steps = 0;
+    for (auto _ : state) {
+        if (steps % kSettleSteps == 0) {
+            state.PauseTiming();
+            raw.reset();
+            raw = std::make_unique<RawBulletCounter>(CounterScene::Make(state.range(0) != 0), RawBulletSettings{});
+            state.ResumeTiming();
+        }
+        raw->Step();
+        ++steps;
+    }
+}
+BENCHMARK(BM_RawBulletSettlingStep)->Arg(0)->Arg(1)->ArgName("pile")->Unit(benchmark::kMillisecond)->Iterations(4 * kSettleSteps);
+
+// Cost of one physics step once they all lie still, over a fixed number of steps: the settling
+// before them is not timed.
 void BM_RestingStep(benchmark::State& state) {
     BuildCounter(state.range(0) != 0);
-    for (int i = 0; i < 500; ++i) Physics::Simulate(0.02f);
-    for (auto _ : state) Physics::Simulate(0.02f);
+    for (int i = 0; i < kStepsToRest; ++i) Physics::Simulate(CounterScene::kStep);
+    for (auto _ : state) Physics::Simulate(CounterScene::kStep);
+    state.counters["awake"] = AwakeBodies();
     World::Get().Reset();
 }
-BENCHMARK(BM_RestingStep)->Arg(0)->Arg(1)->ArgName("pile")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestingStep)->Arg(0)->Arg(1)->ArgName("pile")->Unit(benchmark::kMicrosecond)->Iterations(kRestSteps);
+
+void BM_RawBulletRestingStep(benchmark::State& state) {
+    RawBulletCounter raw(CounterScene::Make(state.range(0) != 0), RawBulletSettings{});
+    for (int i = 0; i < kStepsToRest; ++i) raw.Step();
+    for (auto _ : state) raw.Step();
+    state.counters["awake"] = raw.awakeBodies();
+}
+BENCHMARK(BM_RawBulletRestingStep)->Arg(0)->Arg(1)->ArgName("pile")->Unit(benchmark::kMicrosecond)->Iterations(kRestSteps);
 
 // What a frame asks of the scene: 20 rays (the interaction ray, pouring tools) and 20 overlap
 // queries (head room, footsteps, knife tip, pancake checks), among the 500 items.
 void BM_FrameQueries(benchmark::State& state) {
     BuildCounter();
-    for (int i = 0; i < 200; ++i) Physics::Simulate(0.02f);
+    for (int i = 0; i < 200; ++i) Physics::Simulate(CounterScene::kStep);
     int hits = 0;
     for (auto _ : state) {
         for (int i = 0; i < 20; ++i) {

@@ -1,10 +1,25 @@
 #pragma once
 // Private to engine/physics: the Bullet world behind the components. Nothing outside this folder
 // includes it.
+//
+// A step, in order (PhysicsWorld::Step):
+//  1. structure: new, removed, re-attached and reshaped colliders and bodies are built
+//     (FlushStructure, in PhysicsBodies.cpp);
+//  2. scene to Bullet: whatever code moved since the last step is placed there (SyncFromScene,
+//     PhysicsSync.cpp), then the structure that this changed is built again;
+//  3. bodies' settings and the forces, impulses and moves asked for (ApplyBodyParams,
+//     ApplyPending, PhysicsBodies.cpp), parents before children;
+//  4. Bullet simulates one fixed step;
+//  5. Bullet to scene: simulated poses are written to the transforms and triggers riding on
+//     bodies follow (WriteBack, PlaceAttachedTriggers, PhysicsSync.cpp);
+//  6. contacts: trigger overlaps and new collisions are found and their events delivered
+//     (FindTriggerPairs, FindCollisions, Deliver, PhysicsContacts.cpp).
+// Between steps, AnimationStep shows interpolated poses and PhysicsQueries.cpp answers queries.
 #include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -26,6 +41,19 @@ inline Vector3 FromBt(const btVector3& v) { return Vector3(float(v.x()), float(v
 inline btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(float(q.x()), float(q.y()), float(q.z()), float(q.w())); }
 inline btTransform ToBt(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
+inline Vector3 Abs(const Vector3& v) { return Vector3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)); }
+
+inline uint64_t Mix(uint64_t h, uint64_t v) { return h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2)); }
+constexpr uint64_t kSeed = 1469598103934665603ULL;
+
+// Identity of the chain from `t` to the root, and of its poses (every local change bumps a version).
+inline void ChainHash(const Transform* t, uint64_t& ids, uint64_t& pose) {
+    ids = pose = kSeed;
+    for (; t; t = t->parent()) {
+        ids = Mix(ids, uint64_t(reinterpret_cast<uintptr_t>(t)));
+        pose = Mix(Mix(pose, uint64_t(reinterpret_cast<uintptr_t>(t))), t->version());
+    }
+}
 
 // One collider as the simulation knows it.
 struct ColliderProxy {
@@ -159,6 +187,7 @@ private:
     void ApplyBodyParams(BodyProxy& bp, float dt);
     void ApplyPending(BodyProxy& bp, float dt);
     void SyncFromScene(bool fullCheck);
+    void SortWriteOrder();
     void PlaceOwnObject(ColliderProxy& cp);
     void WakeAround(const btCollisionObject& obj);
     void WriteBack();
