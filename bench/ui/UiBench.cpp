@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextGraphic.h"
+#include "engine/ui/UIImage.h"
 #include "engine/ui/UISystem.h"
 
 namespace {
@@ -66,4 +67,41 @@ void BM_RichTextLinesSteady(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_RichTextLinesSteady)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// 200 small images on a screen canvas, in chains `depth` long (each image a child of the one
+// before, a little inside it); depth 1 puts them all straight under the canvas.
+void MakeImages(int count, int depth) {
+    World::Get().Reset();
+    Canvas::SetScreenSize(1920, 1080);
+    SceneObject* c = World::Get().CreateObject("Canvas");
+    c->AddComponent<RectTransform>();
+    c->AddComponent<Canvas>();
+    Transform* parent = &c->transform();
+    for (int i = 0; i < count; ++i) {
+        if (i % depth == 0) parent = &c->transform();
+        SceneObject* o = World::Get().CreateObject("Image", parent);
+        auto* rt = o->AddComponent<RectTransform>();
+        bool top = parent == &c->transform();
+        rt->anchorMin = rt->anchorMax = top ? Vector2(0, 1) : Vector2(0.5f, 0.5f);
+        rt->anchoredPosition = top ? Vector2(40.0f + float(i % 40) * 46, -40.0f - float(i / 40) * 200) : Vector2(1, -1);
+        rt->sizeDelta = {40, 40};
+        o->AddComponent<UIImage>()->color = Color(1, 1, 1, 0.5f);
+        parent = &o->transform();
+    }
+}
+
+// A frame of the interface: layout, input (the pointer's hit test) and drawing.
+void BM_NestedImages(benchmark::State& state) {
+    MakeImages(200, int(state.range(0)));
+    std::vector<DrawCmd2D> cmds;
+    for (auto _ : state) {
+        cmds.clear();
+        UISystem::Get().BeginFrame();
+        benchmark::DoNotOptimize(UISystem::Get().Raycast(Vector2(500, 500)));
+        UISystem::Get().Draw(cmds);
+        benchmark::DoNotOptimize(cmds.data());
+    }
+    World::Get().Reset();
+}
+BENCHMARK(BM_NestedImages)->Arg(1)->Arg(16)->ArgName("depth")->Unit(benchmark::kMicrosecond);
 }  // namespace

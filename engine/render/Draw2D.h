@@ -36,4 +36,13 @@ public:
         return c;
     }
     static void Clear() { cmds().clear(); }
+    // Whether a renderer takes the commands; without one the interface builds none.
+    static bool hasRenderer() { return renderer(); }
+    static void SetRenderer(bool present) { renderer() = present; }
+
+private:
+    static bool& renderer() {
+        static bool present = false;
+        return present;
+    }
 };

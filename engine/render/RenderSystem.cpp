@@ -52,6 +52,7 @@ RenderSystem* RenderSystem::Init(const Options& options) {
     }
     instance() = std::move(r);
     World::Get().AddSystem(instance().get());
+    Draw2D::SetRenderer(true);
     return instance().get();
 }
 
@@ -61,6 +62,7 @@ void RenderSystem::Shutdown() {
     if (!instance()) return;
     World::Get().RemoveSystem(instance().get());
     instance().reset();
+    Draw2D::SetRenderer(false);
 }
 
 void RenderSystem::Render() {

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Math.h"
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Registered.h"
 
 enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
@@ -9,7 +10,7 @@ enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 // in sortingOrder; its units are pixels divided by scaleFactor, which either is fixed or follows
 // the window against a reference resolution (matching width, height or in between). A world
 // canvas is a rectangle (its RectTransform's sizeDelta) placed by its Transform.
-class Canvas : public Behaviour {
+class Canvas : public Behaviour, public Registered<Canvas> {
 public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;

@@ -218,9 +218,9 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
 
 void LayoutRebuilder::RebuildAll() {
     std::vector<Behaviour*> items;
-    for (auto* f : FindObjectsOfType<ContentSizeFitter>())
+    for (auto* f : Registered<ContentSizeFitter>::LiveInHierarchyOrder())
         if (f->isActiveAndEnabled()) items.push_back(f);
-    for (auto* g : FindObjectsOfType<LayoutGroup>())
+    for (auto* g : Registered<LayoutGroup>::LiveInHierarchyOrder())
         if (g->isActiveAndEnabled()) items.push_back(g);
     Run(items);
 }

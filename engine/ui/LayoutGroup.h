@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/scene/Behaviour.h"
+#include "engine/scene/Registered.h"
 #include "engine/text/TextLayout.h"
 
 class RectTransform;
@@ -13,7 +14,7 @@ struct RectOffset {
 // with padding and spacing, optionally sizing them (childControl) and stretching them to fill
 // (childForceExpand). Runs every frame before input and drawing, and on demand through
 // LayoutRebuilder::ForceRebuildLayoutImmediate.
-class LayoutGroup : public Behaviour {
+class LayoutGroup : public Behaviour, public Registered<LayoutGroup> {
 public:
     RectOffset padding;
     float spacing = 0;

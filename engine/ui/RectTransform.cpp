@@ -41,32 +41,26 @@ Canvas* RootCanvasOf(const SceneObject& obj) {
 }
 }  // namespace
 
-bool RectTransform::Resolve(const SceneObject& obj, UIRect& rect, Affine2& m, Canvas** canvasOut) {
-    Canvas* root = RootCanvasOf(obj);
-    if (!root) return false;
-    if (canvasOut) *canvasOut = root;
-    const RectTransform* rt = obj.GetComponent<RectTransform>();
-    if (&root->gameObject() == &obj) {
-        Vector2 size = rt ? rt->sizeDelta : Vector2(100, 100);
-        Vector2 pv = rt ? rt->pivot : Vector2(0.5f, 0.5f);
-        if (root->renderMode == RenderMode::ScreenSpaceOverlay) {
-            Vector2 screen = Canvas::screenSize();
-            float s = root->scaleFactor();
-            size = Vector2(screen.x / s, screen.y / s);
-            m = Affine2::Translate(pv.x * size.x, pv.y * size.y);
-        } else {
-            m = Affine2{};
-        }
-        rect = {-pv.x * size.x, -pv.y * size.y, size.x, size.y};
-        return true;
+void RectTransform::ResolveRoot(const Canvas& root, const RectTransform* rt, UIRect& rect, Affine2& m) {
+    Vector2 size = rt ? rt->sizeDelta : Vector2(100, 100);
+    Vector2 pv = rt ? rt->pivot : Vector2(0.5f, 0.5f);
+    if (root.renderMode == RenderMode::ScreenSpaceOverlay) {
+        Vector2 screen = Canvas::screenSize();
+        float s = root.scaleFactor();
+        size = Vector2(screen.x / s, screen.y / s);
+        m = Affine2::Translate(pv.x * size.x, pv.y * size.y);
+    } else {
+        m = Affine2{};
     }
-    UIRect pr;
-    Affine2 pm;
-    if (!Resolve(*obj.parentObject(), pr, pm, nullptr)) return false;
+    rect = {-pv.x * size.x, -pv.y * size.y, size.x, size.y};
+}
+
+void RectTransform::ResolveChild(const SceneObject& obj, const RectTransform* rt, const UIRect& pr, const Affine2& pm,
+                                 UIRect& rect, Affine2& m) {
     if (!rt) {
         rect = pr;
         m = pm;
-        return true;
+        return;
     }
     Vector2 amin = rt->anchorMin, amax = rt->anchorMax;
     float w = pr.width * (amax.x - amin.x) + rt->sizeDelta.x;
@@ -81,6 +75,28 @@ bool RectTransform::Resolve(const SceneObject& obj, UIRect& rect, Affine2& m, Ca
     if (sc.x != 1 || sc.y != 1) local = local * Affine2::Scale(sc.x, sc.y);
     m = pm * local;
     rect = {-rt->pivot.x * w, -rt->pivot.y * h, w, h};
+}
+
+namespace {
+// From the root canvas's object down to `obj`, each level once.
+void ResolveBelow(const Canvas& root, const SceneObject& obj, UIRect& rect, Affine2& m) {
+    const RectTransform* rt = obj.GetComponent<RectTransform>();
+    if (&root.gameObject() == &obj) {
+        RectTransform::ResolveRoot(root, rt, rect, m);
+        return;
+    }
+    UIRect pr;
+    Affine2 pm;
+    ResolveBelow(root, *obj.parentObject(), pr, pm);
+    RectTransform::ResolveChild(obj, rt, pr, pm, rect, m);
+}
+}  // namespace
+
+bool RectTransform::Resolve(const SceneObject& obj, UIRect& rect, Affine2& m, Canvas** canvasOut) {
+    Canvas* root = RootCanvasOf(obj);
+    if (!root) return false;
+    if (canvasOut) *canvasOut = root;
+    ResolveBelow(*root, obj, rect, m);
     return true;
 }
 

@@ -38,4 +38,10 @@ public:
     // Rectangle and matrix of any object inside a canvas; objects without a RectTransform fill
     // their parent. False when the object is not inside a canvas.
     static bool Resolve(const SceneObject& obj, UIRect& rect, Affine2& toCanvas, Canvas** canvas = nullptr);
+    // The steps Resolve takes from the root down, for walks that visit the whole tree: the root
+    // canvas's own object, and an object from its parent's rectangle and matrix (`rt` null: it
+    // fills its parent).
+    static void ResolveRoot(const Canvas& root, const RectTransform* rt, UIRect& rect, Affine2& toCanvas);
+    static void ResolveChild(const SceneObject& obj, const RectTransform* rt, const UIRect& parentRect,
+                             const Affine2& parentToCanvas, UIRect& rect, Affine2& toCanvas);
 };

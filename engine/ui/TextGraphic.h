@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/scene/Registered.h"
 #include "engine/text/TextLayout.h"
 #include "engine/ui/Graphic.h"
 
@@ -55,7 +56,7 @@ class TextMeshUI : public TextGraphic {};
 
 // A text-mesh text placed in the world (the whiteboard, labels): drawn where its Transform puts
 // it, in a box of rectSize metres around rectPivot, or of its RectTransform when it has one.
-class TextMeshWorld : public TextGraphic {
+class TextMeshWorld : public TextGraphic, public Registered<TextMeshWorld> {
 public:
     Vector2 rectSize{2, 1};
     Vector2 rectPivot{0.5f, 0.5f};

@@ -29,8 +29,10 @@ void UISystem::BeginFrame() {
 }
 
 void UISystem::Render() {
+    // Laid out even when nothing is drawn, so that positions read after the frame are current.
     LayoutRebuilder::RebuildAll();
-    Draw(Draw2D::cmds());
+    // Nobody would draw the commands without a renderer (headless runs).
+    if (Draw2D::hasRenderer()) Draw(Draw2D::cmds());
 }
 
 namespace {
@@ -44,9 +46,12 @@ struct Walker {
     void Visit(SceneObject& obj, const Affine2& parentToCanvas, const UIRect& parentRect, float alpha, bool blocks,
                bool clip, UIRect clipRect, bool root) {
         if (!obj.activeInHierarchy()) return;
+        // Each node from its parent's result: one lookup a node, whatever its depth.
         UIRect rect;
         Affine2 m;
-        if (!RectTransform::Resolve(obj, rect, m)) return;
+        const RectTransform* rt = obj.GetComponent<RectTransform>();
+        if (root) RectTransform::ResolveRoot(*canvas, rt, rect, m);
+        else RectTransform::ResolveChild(obj, rt, parentRect, parentToCanvas, rect, m);
         if (auto g = obj.GetComponent<CanvasGroup>()) {
             alpha = g->ignoreParentGroups ? g->alpha : alpha * g->alpha;
             blocks = g->ignoreParentGroups ? g->blocksRaycasts : blocks && g->blocksRaycasts;
@@ -80,7 +85,7 @@ struct Walker {
 std::vector<UISystem::Element> UISystem::CollectElements() {
     std::vector<Element> out;
     std::vector<Canvas*> canvases;
-    for (Canvas* c : FindObjectsOfType<Canvas>())
+    for (Canvas* c : Registered<Canvas>::LiveInHierarchyOrder())
         if (c->isActiveAndEnabled() && c->isRootCanvas()) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) {
         bool wa = a->renderMode == RenderMode::WorldSpace, wb = b->renderMode == RenderMode::WorldSpace;
@@ -98,7 +103,7 @@ std::vector<UISystem::Element> UISystem::CollectElements() {
 void UISystem::Draw(std::vector<DrawCmd2D>& out) {
     // World texts outside canvases first, with the scene.
     UIDrawContext ctx(out);
-    for (TextMeshWorld* t : FindObjectsOfType<TextMeshWorld>()) {
+    for (TextMeshWorld* t : Registered<TextMeshWorld>::LiveInHierarchyOrder()) {
         if (!t->isActiveAndEnabled() || t->canvas()) continue;
         ctx.world = true;
         ctx.worldMatrix = t->transform().localToWorldMatrix();
