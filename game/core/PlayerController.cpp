@@ -138,6 +138,7 @@ void PlayerController::Update() {
 
 
 void PlayerController::BlockForScreen() {
+    if (instance && !blockGlobal) instance->EndHolds();
     blockGlobal = true;
     ReleaseButtons();
 }
@@ -145,6 +146,12 @@ void PlayerController::BlockForScreen() {
 void PlayerController::ReturnToPlay() {
     blockGlobal = false;
     ReleaseButtons();
+}
+
+void PlayerController::EndHolds() {
+    if (GrabObject* held = currentGrabObj.get(); held && GetButtonE() && held->canInteract) held->StopUseVirtual();
+    if (Interactable* pressed = lastInteractable.get(); pressed && GetButton1() && pressed->canInteract) pressed->ReleaseVirtual();
+    lastInteractable.reset();
 }
 
 void PlayerController::ReleaseButtons() {

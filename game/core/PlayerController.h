@@ -174,6 +174,9 @@ private:
     void Pointing();
     void Footsteps();
     void HideInfoText();
+    // A use or a press held in play ends as if its button had come up, before a screen takes
+    // the buttons.
+    void EndHolds();
     void ForgetHover();
 
     Task focusTarget(Ref<Transform> target);

@@ -12,6 +12,14 @@ public:
     void Update() override { releases += PlayerController::instance->GetButtonEUp(); }
 };
 
+// A tool that notes the use calls it receives.
+class UseCounter : public GrabObject {
+public:
+    int starts = 0, stops = 0;
+    void StartUseVirtual() override { ++starts; }
+    void StopUseVirtual() override { ++stops; }
+};
+
 // The pause panel with its resume button, and the player holding a cup in play.
 class ScreenHandoverTest : public HudScene {
 protected:
@@ -92,4 +100,28 @@ TEST_F(ScreenHandoverTest, AButtonHeldWhenPlayResumesReportsNoReleaseWhenItComes
     // A fresh press afterwards is reported in full.
     Key(KeyCode::E);
     EXPECT_EQ(watch->releases, 1);
+}
+
+TEST_F(ScreenHandoverTest, AUseHeldWhenAScreenOpensEndsThereAndNotAgainWhenTheButtonComesUp) {
+    player->ForceDropObj();
+    SceneObject* o = World::Get().CreateObject("Bottle");
+    o->transform().SetPosition({0, 1.6f, 1.2f});
+    o->AddComponent<Rigidbody>();
+    o->AddComponent<BoxCollider>();
+    auto* bottle = o->AddComponent<UseCounter>();
+    Frame();
+    player->EquipGrabObj(bottle);
+    Frame();
+    InputDevices::InjectKey(KeyCode::E, true);
+    Frame(2);
+    ASSERT_EQ(bottle->starts, 1);
+    Key(KeyCode::Escape);
+    ASSERT_TRUE(pause->activeSelf());
+    EXPECT_EQ(bottle->stops, 1) << "the pour ends when the pause takes the buttons";
+    Key(KeyCode::Escape);
+    ASSERT_FALSE(pause->activeSelf());
+    InputDevices::InjectKey(KeyCode::E, false);
+    Frame(2);
+    EXPECT_EQ(bottle->stops, 1);
+    EXPECT_EQ(bottle->starts, 1);
 }
