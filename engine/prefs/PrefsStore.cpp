@@ -454,7 +454,7 @@ bool PrefsStore::BeginScratch() {
         ok = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
         sqlite3_backup_finish(backup);
     }
-    std::string reason;
+    std::string reason = ok ? "" : memory ? sqlite3_errmsg(memory) : "out of memory";
     if (ok) {
         Finalize();
         kept_ = db_;
@@ -462,23 +462,20 @@ bool PrefsStore::BeginScratch() {
         db_ = memory;
         path_.clear();
         if (Prepare(reason)) return true;
-        db_ = kept_;
-        path_ = keptPath_;
-        kept_ = nullptr;
-        keptPath_.clear();
-        std::string again;
-        if (!Prepare(again)) Log("prefs: " + again);
+        RestoreKept();
     } else {
-        reason = memory ? sqlite3_errmsg(memory) : "out of memory";
+        sqlite3_close(memory);
     }
-    sqlite3_close(memory);
     Log("prefs: cannot make a scratch copy of the preferences (" + reason + ")");
     return false;
 }
 
 void PrefsStore::EndScratch() {
     std::lock_guard lock(mutex_);
-    if (!kept_) return;
+    if (kept_) RestoreKept();
+}
+
+void PrefsStore::RestoreKept() {
     Finalize();
     sqlite3_close(db_);
     db_ = kept_;

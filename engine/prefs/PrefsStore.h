@@ -67,6 +67,8 @@ private:
     sqlite3_stmt* BeginSet(const std::string& key, const char* type);
     bool MoveAside(const std::string& path, std::string& aside, std::string& error);
     void Log(const std::string& line) const;
+    // Throws the scratch copy away and goes back to the store's own database.
+    void RestoreKept();
     std::string Error() const;
 
     sqlite3* db_ = nullptr;
