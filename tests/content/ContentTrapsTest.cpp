@@ -29,19 +29,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Reaction ids the code sends that no shipped content answers, on purpose. Answer an id in
-// content, or add it here with the reason nothing should answer it.
+// Reaction ids the code sends that no shipped content answers, each with why. When content
+// answers one, drop it from here; a new id the code sends is answered in content or listed here.
 const std::map<std::string, std::string> kUnanswered = {
-    {"911Call", "the end credits' emergency call: the ending's reaction objects answer it"},
-    {"Clock", "a story day is over: the wall clock of the seven nights answers it"},
-    {"EndCredit", "the knife hit the killer: the ending's reaction objects answer it"},
-    {"EndGame", "the last story day is over: the ending's reaction objects answer it"},
-    {"PhoneCallStart", "a story day begins: the telephone of the seven nights answers it"},
-    {"PhoneEnd", "a phone call ended: the telephone of the seven nights answers it"},
-    {"Sirens", "the end credits' sirens: the ending's reaction objects answer it"},
-    {"StabSound", "the end credits' stab: the ending's reaction objects answer it"},
-    {"TurnOffMusic", "the day screen silences the menu music; the diner plays none yet"},
-    {"YouDied", "the player was killed: the killer of the seven nights answers it"},
+    {"911Call", "the end credits' emergency call: the ending's sounds are not in the diner yet"},
+    {"Sirens", "the end credits' sirens: the ending's sounds are not in the diner yet"},
+    {"StabSound", "the end credits' stab: the ending's sounds are not in the diner yet"},
+    {"EndCredit", "the knife hit the killer: the ending's scene reactions are not in the diner yet"},
+    {"EndGame", "the last story day is over: the ending's scene reactions are not in the diner yet"},
+    {"Clock", "a story day is over: the wall clock that answers it is not in the diner yet"},
+    {"PhoneCallStart", "a story day begins: the telephone that answers it is not in the diner yet"},
+    {"PhoneEnd", "a phone call ended: the telephone that answers it is not in the diner yet"},
+    {"TurnOffMusic", "the day screen silences the menu music, and the diner plays none"},
+    {"YouDied", "the death runs its own screen; nothing else in the diner reacts to it yet"},
 };
 
 fs::path SourceRoot() { return fs::path(NG_CONTENT_DIR).parent_path(); }
