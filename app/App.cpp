@@ -6,14 +6,16 @@
 #include <fstream>
 #include <thread>
 
+#include "app/AppTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/audio/Audio.h"
-#include "engine/input/FramePacer.h"
+#include "engine/platform/FramePacer.h"
 #include "engine/input/InputDriver.h"
-#include "engine/input/Window.h"
+#include "engine/platform/Window.h"
 #include "engine/loc/Localization.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/ui/Canvas.h"
@@ -27,6 +29,7 @@
 #include "engine/render/Draw2D.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
+#include "game/GameTypes.h"
 #include "game/bot/Bot.h"
 #include "game/bot/InputScript.h"
 #include "game/ui/MainMenu.h"
@@ -41,6 +44,9 @@ int App::Run() {
 }
 
 bool App::Init() {
+    RegisterEngineTypes();
+    RegisterGameTypes();
+    RegisterAppTypes();
     Application::state().headless = o_.headless;
     if (!InitPlatform()) return false;
     Random::InitState(o_.seedSet ? o_.seed : (o_.headless ? 1u : uint32_t(Clock::now().time_since_epoch().count())));

@@ -1,12 +1,11 @@
 # ng_module(NAME DEPS <targets...> LIBS <libraries...>)
-# Builds engine/<NAME>/*.cpp into the shared library ng_<NAME>. Shared, so that every type
-# registration in it runs when the library loads. Sources are globbed so that adding a file to
-# a module never needs an edit here.
+# Builds engine/<NAME>/*.cpp into the library ng_<NAME> (of NG_LIBRARY_KIND). Sources are globbed
+# so that adding a file to a module never needs an edit here.
 function(ng_module name)
   cmake_parse_arguments(M "" "" "DEPS;LIBS;INCLUDES" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(srcs)
-    add_library(ng_${name} SHARED ${srcs})
+    add_library(ng_${name} ${NG_LIBRARY_KIND} ${srcs})
     target_include_directories(ng_${name} PUBLIC ${NG_ROOT} ${M_INCLUDES})
     target_link_libraries(ng_${name} PUBLIC ${M_DEPS} ${M_LIBS})
   else()
@@ -22,7 +21,8 @@ function(ng_module name)
 endfunction()
 
 # ng_test(NAME DEPS <targets...>): one GoogleTest executable from the *.cpp of the calling
-# folder, registered with CTest test by test.
+# folder, registered with CTest test by test. Its main registers the engine's types, the game's
+# too when a game library is among DEPS, and the executable's when ng_app is.
 function(ng_test name)
   cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -30,11 +30,15 @@ function(ng_test name)
     return()
   endif()
   add_executable(test_${name} ${srcs})
-  target_link_libraries(test_${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main)
-  # Game libraries call each other and resolve when the executable loads: link them all.
-  if(TARGET ng_game AND NOT name MATCHES "^(core_math|prefs|scene|data|tasks)$")
-    target_link_libraries(test_${name} PRIVATE ng_game)
-  endif()
+  set(main ng_test_main_engine)
+  foreach(dep ${T_DEPS})
+    if(dep MATCHES "^ng_game" AND main STREQUAL "ng_test_main_engine")
+      set(main ng_test_main_game)
+    elseif(dep STREQUAL "ng_app")
+      set(main ng_test_main_app)
+    endif()
+  endforeach()
+  target_link_libraries(test_${name} PRIVATE ${T_DEPS} ${main})
   target_compile_definitions(test_${name} PRIVATE NG_TEST_ARTIFACTS="${CMAKE_BINARY_DIR}/test-artifacts")
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
@@ -48,7 +52,7 @@ function(ng_game_module name)
   list(FILTER M_DEPS EXCLUDE REGEX "^ng_game_")
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(srcs)
-    add_library(ng_game_${name} SHARED ${srcs})
+    add_library(ng_game_${name} ${NG_LIBRARY_KIND} ${srcs})
     target_include_directories(ng_game_${name} PUBLIC ${NG_ROOT})
     target_link_libraries(ng_game_${name} PUBLIC ${M_DEPS})
   else()

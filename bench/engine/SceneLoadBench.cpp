@@ -53,6 +53,7 @@ std::string DinerText(int rows) {
 }
 
 void BM_LoadScene(benchmark::State& state) {
+    NgRegister_Shelf();
     Debug::SetEcho(false);
     World::Get().Reset();
     int rows = int(state.range(0)) / 10;
@@ -73,6 +74,7 @@ BENCHMARK(BM_LoadScene)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 // Loading and then activating it: every behaviour wakes and the old scene is torn down.
 void BM_LoadAndActivateScene(benchmark::State& state) {
+    NgRegister_Shelf();
     Debug::SetEcho(false);
     World::Get().Reset();
     int rows = int(state.range(0)) / 10;

@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/EngineTypes.h"
 #include "engine/data/SceneBuilder.h"
-#include "engine/input/Window.h"
+#include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DecalProjector.h"
 #include "engine/render/Material.h"
@@ -15,6 +16,7 @@
 #include "engine/render/TextureGenerator.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/World.h"
+#include "game/GameTypes.h"
 #include "game/render/DitheringRenderFeature.h"
 #include "game/render/FogRenderFeature.h"
 #include "game/render/PixelationRenderFeature.h"
@@ -117,6 +119,8 @@ BENCHMARK(BM_DinerRetroEffects)->Unit(benchmark::kMillisecond)->MeasureProcessCP
 BENCHMARK(BM_DinerRetroEffects10kDecals)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 int main(int argc, char** argv) {
+    RegisterEngineTypes();
+    RegisterGameTypes();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     RenderSystem::Shutdown();

@@ -340,6 +340,7 @@ private:
 template <class T, class Base>
 bool RegisterType(const char* name, void (*describe)(TypeBuilder<T>&)) {
     TypeInfo& ti = TypeInfoOf<T>();
+    if (!ti.name.empty()) return true;  // a second call of a type list
     ti.name = name;
     ti.type = std::type_index(typeid(T));
     if constexpr (!std::is_void_v<Base>) ti.base = &TypeInfoOf<Base>();
@@ -354,6 +355,7 @@ bool RegisterType(const char* name, void (*describe)(TypeBuilder<T>&)) {
 template <class T>
 bool RegisterRecord(const char* name, void (*describe)(RecordBuilder<T>&)) {
     RecordInfo& ri = RecordInfoOf<T>();
+    if (!ri.name.empty()) return true;
     ri.name = name;
     RecordBuilder<T> b(ri);
     describe(b);
@@ -364,25 +366,24 @@ bool RegisterRecord(const char* name, void (*describe)(RecordBuilder<T>&)) {
 #define NG_CAT_(a, b) a##b
 #define NG_CAT(a, b) NG_CAT_(a, b)
 
-// Registers component type T (derived from Base) under its own name.
+// Each of these defines NgRegister_<Id>(), which the layer's type list (engine/EngineTypes.cpp,
+// game/GameTypes.cpp) calls at start-up with NG_REGISTER(Id). A type missing from the list is
+// unknown to content, and tests/structure fails on it.
+
+// Describes component type T (derived from Base) under its own name.
 #define NG_TYPE(T, Base) NG_TYPE_NAMED(T, Base, T, #T)
 // The same for a type whose C++ name is qualified: NG_TYPE_NAMED(PSX::Fog, VolumeComponent, PSX_Fog, "Fog").
 #define NG_TYPE_NAMED(T, Base, Id, Name)                                                          \
     static void NG_CAT(ng_describe_, Id)(TypeBuilder<T> & t);                                     \
-    [[maybe_unused]] static const bool NG_CAT(ng_registered_, Id) =                               \
-        RegisterType<T, Base>(Name, &NG_CAT(ng_describe_, Id));                                   \
+    void NG_CAT(NgRegister_, Id)() { RegisterType<T, Base>(Name, &NG_CAT(ng_describe_, Id)); }    \
     static void NG_CAT(ng_describe_, Id)([[maybe_unused]] TypeBuilder<T> & t)
 
 #define NG_RECORD(T) NG_RECORD_NAMED(T, T, #T)
 #define NG_RECORD_NAMED(T, Id, Name)                                                              \
     static void NG_CAT(ng_describe_rec_, Id)(RecordBuilder<T> & t);                               \
-    [[maybe_unused]] static const bool NG_CAT(ng_registered_rec_, Id) =                           \
-        RegisterRecord<T>(Name, &NG_CAT(ng_describe_rec_, Id));                                   \
+    void NG_CAT(NgRegister_, Id)() { RegisterRecord<T>(Name, &NG_CAT(ng_describe_rec_, Id)); }    \
     static void NG_CAT(ng_describe_rec_, Id)([[maybe_unused]] RecordBuilder<T> & t)
 
 #define NG_ENUM(E, ...) NG_ENUM_NAMED(E, E, __VA_ARGS__)
 #define NG_ENUM_NAMED(E, Id, ...)                                                                 \
-    [[maybe_unused]] static const bool NG_CAT(ng_registered_enum_, Id) = [] {                     \
-        EnumNames<E>() = std::vector<std::pair<std::string, int>> __VA_ARGS__;                    \
-        return true;                                                                              \
-    }()
+    void NG_CAT(NgRegister_, Id)() { EnumNames<E>() = std::vector<std::pair<std::string, int>> __VA_ARGS__; }

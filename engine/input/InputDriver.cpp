@@ -6,11 +6,11 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "engine/input/Cursor.h"
+#include "engine/platform/Cursor.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputAction.h"
 #include "engine/input/InputDevices.h"
-#include "engine/input/Window.h"
+#include "engine/platform/Window.h"
 
 namespace {
 std::map<SDL_JoystickID, SDL_GameController*>& Controllers() {

@@ -1,6 +1,9 @@
 #include "engine/physics/Physics.h"
 
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/World.h"
+
+void Physics::AddToWorld() { World::Get().AddSystem(&PhysicsWorld::Get()); }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
                       QueryTriggerInteraction q) {

@@ -19,6 +19,9 @@ public:
     static constexpr int DefaultRaycastLayers = ~IgnoreRaycastLayer;
     static constexpr float Infinity = std::numeric_limits<float>::infinity();
 
+    // Makes the physics world step with every frame, first of the systems; called at start-up.
+    static void AddToWorld();
+
     static inline Vector3 gravity{0.0f, -9.81f, 0.0f};
     // Whether queries hit triggers when they say UseGlobal.
     static inline bool queriesHitTriggers = true;

@@ -14,11 +14,6 @@ PhysicsWorld& PhysicsWorld::Get() {
     return *w;
 }
 
-[[maybe_unused]] static const bool kRegistered = [] {
-    World::Get().AddSystem(&PhysicsWorld::Get());
-    return true;
-}();
-
 PhysicsWorld::PhysicsWorld() {
     for (auto& row : collides_) row = 0xffffffffu;
     InstallContactCallbacks();

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/data/Reflect.h"
-#include "engine/input/Window.h"
+#include "engine/platform/Window.h"
 #include "engine/render/RenderPipelineSettings.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"

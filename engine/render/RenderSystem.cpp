@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
-#include "engine/input/Window.h"
+#include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/PngFile.h"
@@ -82,10 +82,7 @@ bool RenderSystem::ReadFrame(Image& out) const {
     const Impl& m = *impl_;
     if (!m.drawn || m.width <= 0 || m.height <= 0) return false;
     Image raw(m.width, m.height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, m.width, m.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.rgba.data());
+    impl_->device.ReadBackBuffer(m.width, m.height, raw.rgba.data());
     // GL rows start at the bottom; pictures start at the top.
     Image img(m.width, m.height);
     size_t row = size_t(m.width) * 4;
@@ -112,6 +109,6 @@ bool RenderSystem::SaveScreenshot(const std::string& path) const {
 
 const RenderStats& RenderSystem::stats() const { return impl_->stats; }
 
-void RenderSystem::WaitForGpu() const { glFinish(); }
+void RenderSystem::WaitForGpu() const { impl_->device.Finish(); }
 
 bool RenderSystem::Prepare(const Shader& shader) { return impl_->device.ProgramFor(shader) != nullptr; }

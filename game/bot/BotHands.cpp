@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/input/Cursor.h"
+#include "engine/platform/Cursor.h"
 #include "game/core/PlayerController.h"
 
 namespace {

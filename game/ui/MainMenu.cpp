@@ -8,7 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/data/Reflect.h"
 #include "engine/data/SceneManager.h"
-#include "engine/input/Links.h"
+#include "engine/platform/Links.h"
 #include "engine/loc/Localization.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/Scene.h"

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/Content.h"
 #include "engine/data/Reflect.h"
-#include "engine/input/Links.h"
+#include "engine/platform/Links.h"
 
 NG_RECORD(MenuLinks) {
     t.Field("x", &MenuLinks::x);

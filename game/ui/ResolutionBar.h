@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/input/Screen.h"
+#include "engine/platform/Screen.h"
 #include "game/ui/SettingsBar.h"
 
 class Dropdown;

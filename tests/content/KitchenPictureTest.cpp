@@ -4,7 +4,7 @@
 
 #include "ShippedScene.h"
 #include "engine/core/Image.h"
-#include "engine/input/Window.h"
+#include "engine/platform/Window.h"
 #include "engine/loc/Localization.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/RenderSystem.h"

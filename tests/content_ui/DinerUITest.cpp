@@ -10,7 +10,7 @@
 #include "engine/data/Content.h"
 #include "engine/data/SceneBuilder.h"
 #include "engine/data/TemplateLibrary.h"
-#include "engine/input/Cursor.h"
+#include "engine/platform/Cursor.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputDevices.h"
 #include "engine/input/InputDriver.h"

@@ -451,6 +451,15 @@ void GLDevice::DrawFullscreen() {
     ++drawCalls;
 }
 
+void GLDevice::ReadBackBuffer(int w, int h, uint8_t* rgba) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
+void GLDevice::Finish() { glFinish(); }
+
 RenderTarget* GLDevice::GetTemporary(int w, int h, int depthBits, FilterMode filter, RenderTextureFormat format) {
     w = std::max(1, w);
     h = std::max(1, h);

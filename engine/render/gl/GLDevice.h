@@ -131,6 +131,9 @@ public:
     void ClearGlobalRenderTextures() { globalRT_.clear(); ++globalsVersion_; }
 
     void DrawFullscreen();
+    // The window's back buffer as RGBA rows, bottom row first (GL's order).
+    void ReadBackBuffer(int w, int h, uint8_t* rgba);
+    void Finish();
     // The mark data, tile table and tile lists that Hidden/DecalTiles reads.
     void SetDecalTiles(const std::vector<float>& data, const std::vector<uint32_t>& tiles, const std::vector<uint32_t>& list);
     void BindDecalTiles(GLuint program, int tilesX, int tileSize);

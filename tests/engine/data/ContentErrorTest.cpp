@@ -32,6 +32,7 @@ const std::string kField = "/objects/0/components/0/";
 class ContentErrors : public ::testing::TestWithParam<BadFile> {
 protected:
     void SetUp() override {
+        RegisterContentTypes();
         Debug::SetEcho(false);
         World::Get().Reset();
         TemplateLibrary::Clear();

@@ -38,6 +38,7 @@ const char* kKitchen = R"({"objects": [
 class ContentFields : public ::testing::Test {
 protected:
     void SetUp() override {
+        RegisterContentTypes();
         Debug::SetEcho(false);
         World::Get().Reset();
         TemplateLibrary::Clear();

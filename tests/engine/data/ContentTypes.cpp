@@ -45,3 +45,10 @@ NG_TYPE(Griddle, Behaviour) {
     t.Field("onOpen", &Griddle::onOpen);
     t.Field("onHeat", &Griddle::onHeat);
 }
+
+void RegisterContentTypes() {
+    NgRegister_Doneness();
+    NgRegister_Topping();
+    NgRegister_Lamp();
+    NgRegister_Griddle();
+}

@@ -9,6 +9,9 @@
 
 // Component types that exist only for the content tests.
 
+// Registers them; every fixture of these tests calls it.
+void RegisterContentTypes();
+
 enum class Doneness { Raw = 1, Done = 2, Burned = 3 };
 
 struct Topping {

@@ -21,6 +21,7 @@ namespace {
 class ContentDir : public ::testing::Test {
 protected:
     void SetUp() override {
+        RegisterContentTypes();
         Debug::SetEcho(false);
         World::Get().Reset();
         TemplateLibrary::Clear();

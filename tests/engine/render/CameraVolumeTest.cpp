@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/data/Reflect.h"
-#include "engine/input/Window.h"
+#include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderPipelineSettings.h"
 #include "engine/render/Volume.h"
@@ -107,7 +107,11 @@ namespace {
 
 class Volumes : public ::testing::Test {
 protected:
-    void SetUp() override { World::Get().Reset(); }
+    void SetUp() override {
+        World::Get().Reset();
+        NgRegister_Haze();
+        NgRegister_Grain();
+    }
     void TearDown() override { World::Get().Reset(); }
     Volume* Add(float weight, float priority) {
         auto* v = World::Get().CreateObject("Volume")->AddComponent<Volume>();

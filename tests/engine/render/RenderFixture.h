@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/Image.h"
-#include "engine/input/Window.h"
+#include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshBuilder.h"

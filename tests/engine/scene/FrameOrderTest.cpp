@@ -5,7 +5,13 @@ NG_TYPE(Recorder, Behaviour) {}
 
 namespace {
 
-class FrameOrder : public SceneTest {};
+class FrameOrder : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        NgRegister_Recorder();
+    }
+};
 
 TEST_F(FrameOrder, CreationAwakesAndEnablesAtOnceAndStartComesBeforeTheFirstUpdate) {
     SceneObject* a = Make("A");

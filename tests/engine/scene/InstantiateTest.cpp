@@ -64,6 +64,8 @@ class InstantiateTest : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
+        NgRegister_Crate();
+        NgRegister_Recorder();
         box = Make("Box");
         box->transform().SetLocalPosition({1, 0, 0});
         lid = Make("Lid", box);

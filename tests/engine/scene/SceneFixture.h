@@ -15,7 +15,8 @@ inline std::vector<std::string>& Journal() {
     return j;
 }
 
-// Writes "<object name>.<hook>" to the journal for each hook it receives.
+// Writes "<object name>.<hook>" to the journal for each hook it receives. The scene tests describe
+// it (FrameOrderTest.cpp) and register it in their fixtures.
 class Recorder : public Behaviour {
 public:
     void Awake() override { Note("Awake"); }
@@ -74,6 +75,8 @@ public:
 private:
     int id_ = 0;
 };
+
+void NgRegister_Recorder();
 
 class SceneTest : public ::testing::Test {
 protected:

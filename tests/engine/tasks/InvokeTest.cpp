@@ -37,6 +37,7 @@ class Invokes : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
+        NgRegister_Bell();
         bell = Make("Bell")->AddComponent<Bell>();
     }
     Bell* bell = nullptr;

@@ -5,7 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/data/SceneManager.h"
 #include "engine/data/TemplateLibrary.h"
-#include "engine/input/Cursor.h"
+#include "engine/platform/Cursor.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputDevices.h"
 #include "engine/input/InputDriver.h"

@@ -52,6 +52,7 @@ namespace {
 class RestartTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        NgRegister_RestartScreens();
         World::Get().Reset();
         Time::SetTimeScale(1);
         oldContent = Content::Dir();

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/data/SceneBuilder.h"
-#include "engine/input/Cursor.h"
+#include "engine/platform/Cursor.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputDevices.h"
 #include "engine/input/InputDriver.h"
 #include "engine/input/OnScreenJoystick.h"
-#include "engine/input/Screen.h"
+#include "engine/platform/Screen.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Draw2D.h"
 #include "engine/scene/Scene.h"

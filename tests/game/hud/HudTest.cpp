@@ -2,7 +2,7 @@
 #include <functional>
 
 #include "HudScene.h"
-#include "engine/input/Window.h"
+#include "engine/platform/Window.h"
 #include "game/ui/EndScreens.h"
 #include "game/ui/MainMenu.h"
 

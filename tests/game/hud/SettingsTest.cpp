@@ -2,7 +2,7 @@
 
 #include "HudScene.h"
 #include "engine/core/Application.h"
-#include "engine/input/Screen.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/RenderPipelineSettings.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Slider.h"

@@ -45,6 +45,7 @@ protected:
 
     void SetUp() override {
         GameInputFixture::SetUp();
+        NgRegister_FakeLabel();
         SceneObject* root = World::Get().CreateObject("phone");
         phone = root->AddComponent<PhoneController>();
         auto make = [&](const char* name) {

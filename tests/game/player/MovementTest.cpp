@@ -5,7 +5,7 @@
 #include "PlayerScene.h"
 #include "engine/core/Application.h"
 #include "engine/input/OnScreenJoystick.h"
-#include "engine/input/Screen.h"
+#include "engine/platform/Screen.h"
 #include "game/core/InputSystem.h"
 
 namespace {

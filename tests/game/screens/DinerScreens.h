@@ -12,7 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/data/Content.h"
 #include "engine/data/SceneManager.h"
-#include "engine/input/Cursor.h"
+#include "engine/platform/Cursor.h"
 #include "engine/loc/Localization.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/Scene.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/data/Content.h"
-#include "engine/input/Links.h"
+#include "engine/platform/Links.h"
 #include "engine/scene/World.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/MenuLinks.h"

@@ -46,6 +46,7 @@ struct Entry {
 class ReactionTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        NgRegister_Probe();
         World::Get().Reset();
         Time::SetTimeScale(1);
         Probe::hits.clear();
@@ -340,6 +341,7 @@ TEST_F(ReactionTest, WithoutAControllerNothingRegistersOrSends) {
 }
 
 TEST(ReactionContent, ReactionWiringLoadsFromAScene) {
+    NgRegister_Probe();
     World::Get().Reset();
     Probe::hits.clear();
     const char* text = R"({"objects": [

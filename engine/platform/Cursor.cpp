@@ -1,10 +1,10 @@
-#include "engine/input/Cursor.h"
+#include "engine/platform/Cursor.h"
 
 #include <SDL.h>
 
 #include <cstring>
 
-#include "engine/input/Window.h"
+#include "engine/platform/Window.h"
 
 namespace {
 struct CursorState {

@@ -1,10 +1,10 @@
-#include "engine/input/Screen.h"
+#include "engine/platform/Screen.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 
-#include "engine/input/Window.h"
+#include "engine/platform/Window.h"
 
 namespace {
 struct ScreenState {

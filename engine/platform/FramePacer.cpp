@@ -1,11 +1,11 @@
-#include "engine/input/FramePacer.h"
+#include "engine/platform/FramePacer.h"
 
 #include <chrono>
 #include <thread>
 
 #include "engine/core/Application.h"
-#include "engine/input/Screen.h"
-#include "engine/input/Window.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;

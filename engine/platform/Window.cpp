@@ -1,11 +1,11 @@
-#include "engine/input/Window.h"
+#include "engine/platform/Window.h"
 
 #include <SDL.h>
 
 #include <memory>
 
 #include "engine/core/Log.h"
-#include "engine/input/Cursor.h"
+#include "engine/platform/Cursor.h"
 
 namespace {
 std::unique_ptr<Window>& instance() {

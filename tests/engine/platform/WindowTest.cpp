@@ -8,8 +8,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputDevices.h"
 #include "engine/input/InputDriver.h"
-#include "engine/input/Screen.h"
-#include "engine/input/Window.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
 #include "engine/scene/World.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/input/Links.h"
+#include "engine/platform/Links.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

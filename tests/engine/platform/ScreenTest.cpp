@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/input/Cursor.h"
-#include "engine/input/Screen.h"
-#include "engine/input/Window.h"
+#include "engine/platform/Cursor.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
 
 // Without a window the screen is a fixed size that menus can still list and switch.
 TEST(HeadlessScreen, ListsItsOneResolutionAndFollowsSwitches) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/input/Links.h"
+#include "engine/platform/Links.h"
 
 struct LinkCase {
     std::string url;

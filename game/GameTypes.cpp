@@ -1,0 +1,102 @@
+// Every component, record and enum type of the game, folder by folder. A new type is described
+// next to its class (NG_TYPE, NG_RECORD or NG_ENUM, engine/data/Reflect.h) and gets its line here.
+#include "game/GameTypes.h"
+
+#include "engine/data/TypeList.h"
+
+void RegisterGameTypes() {
+    // game/audio
+    NG_REGISTER(AudioController);
+    NG_REGISTER(AudioObject);
+    NG_REGISTER(AudioSourceController);
+    // game/render
+    NG_REGISTER(PSX_Dithering);
+    NG_REGISTER(PSX_DitheringController);
+    NG_REGISTER(PSX_DitheringRenderFeature);
+    NG_REGISTER(PSX_Fog);
+    NG_REGISTER(PSX_FogController);
+    NG_REGISTER(PSX_FogRenderFeature);
+    NG_REGISTER(PSX_Pixelation);
+    NG_REGISTER(PSX_PixelationController);
+    NG_REGISTER(PSX_PixelationRenderFeature);
+    // game/core
+    NG_REGISTER(GrabObject);
+    NG_REGISTER(InputSystem);
+    NG_REGISTER(Interactable);
+    NG_REGISTER(PhoneButton);
+    NG_REGISTER(PhoneController);
+    NG_REGISTER(PlayerController);
+    NG_REGISTER(TriggerObject);
+    // game/kitchen
+    NG_REGISTER(Bowl);
+    NG_REGISTER(Bun_MeatType);
+    NG_REGISTER(Bun);
+    NG_REGISTER(CabinetDoor_Coordinate);
+    NG_REGISTER(CabinetDoor);
+    NG_REGISTER(Coins);
+    NG_REGISTER(CraftingStation);
+    NG_REGISTER(DecalSelfDestroy);
+    NG_REGISTER(Egg);
+    NG_REGISTER(RelaxToggle);
+    NG_REGISTER(ElectricBoxRelaxMode);
+    NG_REGISTER(GarbageCan);
+    NG_REGISTER(Grill);
+    NG_REGISTER(MakingStation_ObjectPosition);
+    NG_REGISTER(MakingStation);
+    NG_REGISTER(Marker);
+    NG_REGISTER(MarkerController);
+    NG_REGISTER(Meat);
+    NG_REGISTER(Burger);
+    NG_REGISTER(Hotdog);
+    NG_REGISTER(FriedEgg);
+    NG_REGISTER(PackageBox);
+    NG_REGISTER(Plate);
+    NG_REGISTER(RelaxToggleButton);
+    NG_REGISTER(SauceBottle);
+    NG_REGISTER(ServiceBell);
+    NG_REGISTER(Sponge);
+    NG_REGISTER(TrashCan);
+    // game/flow
+    NG_REGISTER(Addon);
+    NG_REGISTER(AvailableOrders);
+    NG_REGISTER(Customer);
+    NG_REGISTER(Day);
+    NG_REGISTER(CustomersController);
+    NG_REGISTER(EndlessRestartHelper);
+    NG_REGISTER(GameManager);
+    NG_REGISTER(GameModes);
+    NG_REGISTER(IntroSceneController);
+    NG_REGISTER(LeaderboardController);
+    NG_REGISTER(LeaderboardSlot);
+    NG_REGISTER(OrdedItemNew);
+    NG_REGISTER(OrderMenu);
+    NG_REGISTER(TimerController);
+    NG_REGISTER(WhiteBoard);
+    NG_REGISTER(WhiteBoardLocalizeString);
+    NG_REGISTER(addOnTextInfo);
+    // game/story
+    NG_REGISTER(CharacterInfo);
+    NG_REGISTER(DialogController);
+    NG_REGISTER(DialogObject);
+    NG_REGISTER(DialogTextObject);
+    NG_REGISTER(ReactionController);
+    NG_REGISTER(ReactionObject_ReactionEvent);
+    NG_REGISTER(ReactionObject);
+    NG_REGISTER(StickyNote);
+    // game/ui
+    NG_REGISTER(ButtonHelper);
+    NG_REGISTER(EndScreens);
+    NG_REGISTER(LanguageBar);
+    NG_REGISTER(LanguageController);
+    NG_REGISTER(LocalizeString);
+    NG_REGISTER(MainMenu);
+    NG_REGISTER(MainMenuLocalizeString);
+    NG_REGISTER(MenuLinks);
+    NG_REGISTER(OnScreenJoystickInput);
+    NG_REGISTER(PauseMenu);
+    NG_REGISTER(ResolutionBar);
+    NG_REGISTER(SettingsBar);
+    NG_REGISTER(UIController);
+    // game/bot
+    NG_REGISTER(BotDirector);
+}
