@@ -32,6 +32,7 @@ void Bot::Start(bool attract) {
     b.brain_.ResetCounts();
     b.legs_.Reset();
     b.kitchen_.Reset();
+    b.story_.Reset();
     b.wasBlocked_ = true;
     World::Get().AddSystem(&b);
     Debug::Log(attract ? "Bot: attract mode on" : "Bot: playing");
@@ -48,6 +49,7 @@ void Bot::Disable() {
     b.attract_ = false;
     b.hands_.ReleaseAll();
     b.brain_.Reset();
+    b.story_.Reset();
     b.legs_.Reset();
     World::Get().RemoveSystem(&b);
     Debug::Log("Bot: stopped");
@@ -59,6 +61,7 @@ bool Bot::attract() { return Get().enabled_ && Get().attract_; }
 void Bot::OnSceneChanged() {
     hands_.ReleaseAll();
     brain_.Reset();
+    story_.Reset();
     legs_.Reset();
     kitchen_.Reset();
 }
@@ -72,13 +75,20 @@ void Bot::EndFrame() {
         if (!wasBlocked_) {
             hands_.ReleaseAll();
             brain_.Reset();
+            story_.Reset();
             legs_.Abandon();
         }
         wasBlocked_ = true;
+        story_.WhileBlocked(hands_, Time::unscaledDeltaTime());
+        hands_.Flush();
         return;
     }
     wasBlocked_ = false;
     BotContext ctx{hands_, legs_, kitchen_};
-    brain_.Think(ctx, Time::deltaTime());
+    const bool storyBusy = story_.Think(ctx, Time::deltaTime());
+    // The cooking thinks anew around a chore of the night, which may have moved the player.
+    if (storyBusy != storyBusy_) brain_.Reset();
+    storyBusy_ = storyBusy;
+    if (!storyBusy) brain_.Think(ctx, Time::deltaTime());
     hands_.Flush();
 }

@@ -4,6 +4,7 @@
 #include "game/bot/BotHands.h"
 #include "game/bot/BotKitchen.h"
 #include "game/bot/BotNavigator.h"
+#include "game/bot/BotStory.h"
 
 // The built-in player. Once enabled it watches the game at the end of every frame and answers
 // with keyboard and mouse input for the next one, exactly as a person at the controls would;
@@ -36,7 +37,10 @@ private:
     BotNavigator legs_;
     BotKitchen kitchen_;
     BotBrain brain_;
+    BotStory story_;
     bool enabled_ = false;
     bool attract_ = false;
     bool wasBlocked_ = true;
+    // A story chore had the hands last frame.
+    bool storyBusy_ = false;
 };

@@ -123,7 +123,7 @@ void BotBrain::ReadOrder() {
         return;
     }
     GameManager* gm = GameManager::instance;
-    if (!gm || !gm->isEndlessOrRelaxMode()) return;
+    if (!gm) return;
     Customer* c = CustomersController::instance ? CustomersController::instance->GetCurrentCustomer() : nullptr;
     if (!c)
         for (Customer* x : FindObjectsOfType<Customer>())

@@ -1,6 +1,7 @@
 #include "game/bot/BotFetchTask.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
@@ -18,18 +19,18 @@ constexpr int kAimFramesMax = 90;
 constexpr int kMaxPresses = 3;
 }  // namespace
 
-BotFetchTask::BotFetchTask(Interactable* target) : target_(target) {
+BotFetchTask::BotFetchTask(Interactable* target, Pressed pressed) : target_(target), pressed_(std::move(pressed)) {
     timeout = 25;
     if (target) targetName_ = target->gameObject().name;
 }
 
-std::string BotFetchTask::name() const { return "fetch " + targetName_; }
+std::string BotFetchTask::name() const { return (pressed_ ? "press " : "fetch ") + targetName_; }
 
 BotTask::Status BotFetchTask::Step(BotContext& ctx, float dt) {
     PlayerController* player = PlayerController::instance;
     if (!player) return Fail("there is no player");
     if (phase_ == Phase::Confirm) {
-        if (player->hasGrabObj()) return Status::Done;
+        if (pressed_ ? pressed_() : player->hasGrabObj()) return Status::Done;
         if (++waitFrames_ > 8) {
             if (++presses_ >= kMaxPresses) return Fail("pressing " + targetName_ + " gave nothing");
             phase_ = Phase::Aim;
@@ -37,7 +38,7 @@ BotTask::Status BotFetchTask::Step(BotContext& ctx, float dt) {
         }
         return Status::Running;
     }
-    if (player->hasGrabObj()) return Fail("the hands are full");
+    if (!pressed_ && player->hasGrabObj()) return Fail("the hands are full");
     Interactable* target = target_.get();
     if (!target || !target->gameObject().activeInHierarchy()) return Fail(targetName_ + " is gone");
     if (!target->canInteract) return Fail(targetName_ + " cannot be taken now");

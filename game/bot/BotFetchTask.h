@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -8,10 +9,12 @@
 class Interactable;
 
 // Takes something into the empty hands: walks to where it can be pointed at, looks at it and
-// presses it. A grab object comes into the hands itself; a box hands out a fresh item.
+// presses it. A grab object comes into the hands itself; a box hands out a fresh item. Given a
+// test of its own, it presses anything (a guest, a telephone) and is done once the test holds.
 class BotFetchTask : public BotTask {
 public:
-    explicit BotFetchTask(Interactable* target);
+    using Pressed = std::function<bool()>;
+    explicit BotFetchTask(Interactable* target, Pressed pressed = {});
     std::string name() const override;
 
 protected:
@@ -20,6 +23,7 @@ protected:
 private:
     enum class Phase { Plan, Walk, Aim, Press, Confirm };
     Ref<Interactable> target_;
+    Pressed pressed_;
     std::string targetName_;
     Phase phase_ = Phase::Plan;
     std::vector<Vector3> spots_;

@@ -58,6 +58,8 @@ public:
     bool isLastChildText(int index);
     // Id of the current dialog; -1 when there is none.
     int GetLastDialogID();
+    // A dialog is on screen and waits for clicks.
+    bool isDialogActive() const { return dialogActive; }
     // The localized text of an entry; the entry name itself when it has no translation.
     std::string ChangeStringReference(const std::string& entryName);
 

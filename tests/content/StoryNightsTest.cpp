@@ -1,6 +1,7 @@
 // The story's nights in the shipped diner, played by hand: a regular pressed at the counter orders
 // through its dialog and leaves after its thanks, the Quiet Man chases the cook through the
-// counter gate on the last night, and the lights back on send him away.
+// counter gate on the last night, and the lights back on send him away; and by the built-in
+// player, who works a whole night.
 #include <vector>
 
 #include "ShippedScene.h"
@@ -8,6 +9,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/render/Light.h"
 #include "engine/ui/TextGraphic.h"
+#include "game/bot/Bot.h"
 #include "game/flow/Customer.h"
 #include "game/flow/CustomersController.h"
 #include "game/flow/GameManager.h"
@@ -16,6 +18,7 @@
 #include "game/story/DialogController.h"
 #include "game/story/ReactionController.h"
 #include "game/ui/EndScreens.h"
+#include "game/ui/MainMenu.h"
 
 namespace {
 
@@ -183,6 +186,23 @@ TEST_F(StoryNights, OrdinaryCustomersKeepToTheDiningRoomAndTheCookCannotWalkThro
     InputDevices::InjectKey(KeyCode::W, false);
     Frame();
     EXPECT_LT(player->transform().position().z, 1.5f) << "the cook walked out through the gate";
+}
+
+// The built-in player works the first night through the player's inputs: it presses each guest,
+// clicks through the talk, cooks what the board says and throws it over the counter.
+TEST_F(StoryNights, TheBotPressesEveryGuestOfTheFirstNightAndServesThemAll) {
+    bool clock = false;
+    int listener = ReactionController::instance->reactionEvent.AddListener([&](const std::string& id) { clock |= id == "Clock"; });
+    // The shift starts at the counter, as the day screen leaves the cook there, with the menu out of the way.
+    World::Get().FindObjectOfType<MainMenu>()->SetEnabled(false);
+    player->MoveAndRotateTo(gm->startingPos.get());
+    Bot::Enable();
+    Arrive(0);
+    for (int i = 0; i < 60 * 60 * 6 && !clock; ++i) Frame();
+    Bot::Disable();
+    ReactionController::instance->reactionEvent.RemoveListener(listener);
+    EXPECT_TRUE(clock) << "the night never ended; " << gm->ordersCompleted << " served, guest " << gm->currentCustomer;
+    EXPECT_EQ(gm->ordersCompleted, 3);
 }
 
 }  // namespace
