@@ -13,6 +13,9 @@
 #include "game/flow/Customer.h"
 #include "game/flow/CustomersController.h"
 #include "game/flow/GameManager.h"
+#include "game/story/DialogController.h"
+#include "game/story/ReactionController.h"
+#include "game/ui/UIController.h"
 
 namespace {
 
@@ -65,6 +68,37 @@ protected:
         return seen.size();
     }
 
+    // Mean brightness of the picture, 0 to 255.
+    static double Brightness(const Image& img) {
+        double sum = 0;
+        size_t n = 0;
+        for (int y = 0; y < img.height; y += 2)
+            for (int x = 0; x < img.width; x += 2, ++n) {
+                const uint8_t* p = img.pixel(x, y);
+                sum += (p[0] + p[1] + p[2]) / 3.0;
+            }
+        return n ? sum / double(n) : 0;
+    }
+
+    // A story guest of night `day` at the counter, pressed: its ordering dialog runs.
+    Customer* StoryGuestSpeaking(int day) {
+        // The shift has begun: the main menu is put away, as its start button does.
+        if (UIController* ui = UIController::instance; ui && ui->mainMenuScreen) ui->mainMenuScreen->SetActive(false);
+        GameManager::instance->gameMode = GameModes::Story;
+        GameManager::instance->currentDay = day;
+        CustomersController::instance->SpawnCustomer();
+        Customer* c = CustomersController::instance->GetCurrentCustomer();
+        EXPECT_NE(c, nullptr);
+        if (!c) return nullptr;
+        for (int i = 0; i < 60 * 40 && !c->isFollowingWithTheHead(); ++i) Frame();
+        StandAt(-0.6f, 1.05f, 0);
+        LookAt(c->headRotate->position());
+        Click(kLeft);
+        Seconds(2);
+        EXPECT_TRUE(DialogController::instance->isDialogActive()) << "pressing the guest started no dialog";
+        return c;
+    }
+
     // Stands at (x, z), looks at the object at `path` and keeps the picture; the view must show
     // more than a few flat colours, and the object must be outlined when it is one the player can point at.
     void View(const std::string& name, float x, float z, float yaw, const std::string& path, bool pointable) {
@@ -114,6 +148,25 @@ TEST_F(ScenePicture, AnEndlessCustomerAtTheCounterWithTheOrderOnTheBoard) {
     customer->gameObject().name = "Guest";
     View("diner-customer", -0.6f, 0.9f, 0, "Guest/Model/Hips/Torso/Head", false);
     View("diner-board", 0.9f, 0.55f, 90, "Kitchen/Whiteboard", false);
+}
+
+TEST_F(ScenePicture, AStoryGuestAtTheCounterAndABlackOutDarkensTheDiner) {
+    Load("Diner");
+    ASSERT_NE(StoryGuestSpeaking(0), nullptr);
+    Image speaking = Shot("story-guest");
+    EXPECT_GT(Colours(speaking), 40u);
+    // Talked out, the guest waits for the food; then the lights die.
+    for (int i = 0; i < 8 && DialogController::instance->isDialogActive(); ++i) {
+        Click(kLeft);
+        Seconds(0.5f);
+    }
+    Seconds(0.5f);
+    Image lit = Shot("story-lit");
+    ReactionController::instance->InvokeReaction("TurnOffLights");
+    Frame(3);
+    Image dark = Shot("story-blackout");
+    EXPECT_LT(Brightness(dark), Brightness(lit) * 0.7) << "the black-out hardly shows";
+    EXPECT_GT(Colours(dark), 10u) << "the dark diner is one flat colour";
 }
 
 }  // namespace
