@@ -162,7 +162,7 @@ TEST_F(StoryNights, TheLightsBackOnDuringTheChaseSendTheQuietManAwayAndBringTheN
     EXPECT_EQ(gm->currentCustomer, 1);
     Seconds(16);
     ASSERT_NE(queue->GetCurrentCustomer(), nullptr);
-    EXPECT_EQ(queue->GetCurrentCustomer()->gameObject().name.rfind("CustomerCole", 0), 0u);
+    EXPECT_EQ(queue->GetCurrentCustomer()->gameObject().name.rfind("CustomerRosa", 0), 0u);
 }
 
 TEST_F(StoryNights, OrdinaryCustomersKeepToTheDiningRoomAndTheCookCannotWalkThroughTheShutGate) {

@@ -158,6 +158,10 @@ NIGHTS = [
     # night 7: no call; the Quiet Man comes first
     dict(call=None, visits=[
         visit("QuietMan", 39, [], ["Evening.", "I'll have what Dell had."], []),
+        visit("Rosa", 44, [item(EGGS), item(BURGER, LETTUCE, TOMATO), item(HOTDOG, MUSTARD)],
+              ["I came to make sure you were still here.",
+               "Eggs and sausages, a burger with lettuce and tomato, a hot dog with mustard."],
+              ["Cole's outside. I told him to wait for you.", "Don't come back tomorrow. Please."]),
         visit("Cole", 42, [item(EGGS), item(HOTDOG, KETCHUP)],
               ["The lights were out all along the road. You all right?", "Eggs and sausages. And a hot dog, ketchup."],
               ["We found Dell's truck. Behind the sign.", "Go home, cook. Leave the rest to me."])]),
