@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <thread>
+#include <nlohmann/json.hpp>
 
 #include "app/AppTypes.h"
 #include "engine/EngineTypes.h"

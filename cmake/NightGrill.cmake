@@ -40,16 +40,14 @@ function(ng_test name)
   endforeach()
   target_link_libraries(test_${name} PRIVATE ${T_DEPS} ${main})
   target_compile_definitions(test_${name} PRIVATE NG_TEST_ARTIFACTS="${CMAKE_BINARY_DIR}/test-artifacts")
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # Parameterised cases are named by their suite's name generator, not by a dump of the parameter.
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
 endfunction()
 
-# ng_game_module(NAME DEPS <targets...>): game/<NAME>/*.cpp into the shared library ng_game_<NAME>.
-# Game libraries may call one another freely: their symbols resolve when the executable (which
-# links every game library through ng_game) loads, so game modules among DEPS are not linked
-# here; that keeps mutual calls (flow and ui, flow and story) from making link cycles.
+# ng_game_module(NAME DEPS <targets...>): game/<NAME>/*.cpp into the library ng_game_<NAME>; DEPS
+# are the engine modules and the game folders below it.
 function(ng_game_module name)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
-  list(FILTER M_DEPS EXCLUDE REGEX "^ng_game_")
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(srcs)
     add_library(ng_game_${name} ${NG_LIBRARY_KIND} ${srcs})

@@ -27,6 +27,7 @@ void RegisterGameTypes() {
     NG_REGISTER(PhoneController);
     NG_REGISTER(PlayerController);
     NG_REGISTER(TriggerObject);
+    NG_REGISTER(GameModes);
     // game/kitchen
     NG_REGISTER(Bowl);
     NG_REGISTER(Bun_MeatType);
@@ -64,15 +65,11 @@ void RegisterGameTypes() {
     NG_REGISTER(CustomersController);
     NG_REGISTER(EndlessRestartHelper);
     NG_REGISTER(GameManager);
-    NG_REGISTER(GameModes);
     NG_REGISTER(IntroSceneController);
-    NG_REGISTER(LeaderboardController);
-    NG_REGISTER(LeaderboardSlot);
     NG_REGISTER(OrdedItemNew);
     NG_REGISTER(OrderMenu);
     NG_REGISTER(TimerController);
     NG_REGISTER(WhiteBoard);
-    NG_REGISTER(WhiteBoardLocalizeString);
     NG_REGISTER(addOnTextInfo);
     // game/story
     NG_REGISTER(CharacterInfo);
@@ -97,6 +94,9 @@ void RegisterGameTypes() {
     NG_REGISTER(ResolutionBar);
     NG_REGISTER(SettingsBar);
     NG_REGISTER(UIController);
+    NG_REGISTER(LeaderboardController);
+    NG_REGISTER(LeaderboardSlot);
+    NG_REGISTER(WhiteBoardLocalizeString);
     // game/bot
     NG_REGISTER(BotDirector);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <nlohmann/json.hpp>
 
 #include "engine/data/Reflect.h"
 #include "engine/render/AssetFile.h"

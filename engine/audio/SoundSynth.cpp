@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <set>
 #include <vector>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/data/Content.h"

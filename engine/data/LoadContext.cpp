@@ -1,5 +1,7 @@
 #include "engine/data/LoadContext.h"
 
+#include <nlohmann/json.hpp>
+
 std::string LoadContext::pointer() const {
     std::string p;
     for (auto& t : tokens) {

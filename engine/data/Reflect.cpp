@@ -1,5 +1,7 @@
 #include "engine/data/Reflect.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Transform.h"
 

@@ -1,5 +1,7 @@
 #include "engine/data/SceneBuilder.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/data/Content.h"
 #include "engine/data/Reflect.h"
 #include "engine/data/TemplateLibrary.h"

@@ -1,5 +1,7 @@
 #include "engine/data/SceneManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/data/Content.h"
 #include "engine/data/SceneBuilder.h"

@@ -1,6 +1,7 @@
 #include "engine/data/StateDump.h"
 
 #include <map>
+#include <nlohmann/json.hpp>
 
 namespace {
 std::map<std::string, StateDump::Provider>& providers() {

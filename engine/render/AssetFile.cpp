@@ -1,5 +1,7 @@
 #include "engine/render/AssetFile.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/data/Content.h"
 
 bool AssetFile::Parse(const std::string& folder, const std::string& name, nlohmann::json& doc, std::string& file,

@@ -1,6 +1,7 @@
 #include "engine/render/Mesh.h"
 
 #include <unordered_map>
+#include <nlohmann/json.hpp>
 
 #include "engine/render/AssetFile.h"
 #include "engine/render/GpuResources.h"

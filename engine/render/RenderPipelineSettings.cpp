@@ -1,5 +1,7 @@
 #include "engine/render/RenderPipelineSettings.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/data/Content.h"
 #include "engine/data/Reflect.h"
 

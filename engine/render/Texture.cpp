@@ -1,6 +1,7 @@
 #include "engine/render/Texture.h"
 
 #include <unordered_map>
+#include <nlohmann/json.hpp>
 
 #include "engine/data/Reflect.h"
 #include "engine/render/AssetFile.h"

@@ -1,5 +1,7 @@
 #include "engine/render/VolumeParameter.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/data/Reflect.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "engine/scene/World.h"
 #include "game/audio/AudioController.h"
 #include "game/audio/AudioObject.h"
+#include "game/core/KitchenState.h"
 #include "game/core/PlayerController.h"
 #include "game/core/TriggerObject.h"
-#include "game/flow/GameManager.h"
 
 NG_TYPE(GrabObject, Interactable) {
     t.Field("grabObjectID", &GrabObject::grabObjectID);
@@ -59,14 +59,11 @@ constexpr float kSlideSeconds = 0.15f;
 constexpr float kTurnSeconds = 0.25f;
 constexpr float kDropSoundSpeed = 0.35f;
 
-// Kitchen and customer classes sit above this module, so they are recognised by their
-// registered type names.
-bool CarriesType(const SceneObject* o, const char* typeName) {
+// Whether `o` catches a breakable that hits it (see TriggerObject::catchesBreakables).
+bool CatchesBreakables(const SceneObject* o) {
     if (!o) return false;
-    const TypeInfo* want = TypeRegistry::Get().Find(typeName);
-    if (!want) return false;
-    for (auto& c : o->components())
-        if (const TypeInfo* ti = c->typeInfo(); ti && ti->IsA(want)) return true;
+    for (TriggerObject* t : o->GetComponents<TriggerObject>())
+        if (t->catchesBreakables()) return true;
     return false;
 }
 
@@ -176,7 +173,7 @@ void GrabObject::Throw(bool addForce, bool addTorque) {
     Rigidbody* rb = getMyRb();
     if (rb) rb->mass = defaultMass;
 
-    GameManager* gm = GameManager::instance;
+    KitchenState* gm = KitchenState::current;
     SceneObject* looseParent = gm ? gm->currentGrabObjects.get() : nullptr;
     transform().SetParent(looseParent ? &looseParent->transform() : nullptr, true);
     if (rb) {
@@ -276,9 +273,9 @@ void GrabObject::OnCollisionEnter(const Collision& collision) {
     float speed = collision.impactVelocity.magnitude();
     SceneObject* other = collision.gameObject;
     if (speed > breakVelocity && breakable && !isMovingIntoPlace() && !equiped) {
-        GameManager* gm = GameManager::instance;
+        KitchenState* gm = KitchenState::current;
         bool breakingOn = gm ? gm->canBreakStuff : true;
-        if (!CarriesType(other, "Customer") && (breakingOn || CarriesType(&gameObject(), "Egg"))) Break();
+        if (!CatchesBreakables(other) && (breakingOn || breaksWhileBreakingIsOff())) Break();
         return;
     }
     if (isMovingIntoPlace()) return;
@@ -332,7 +329,7 @@ bool GrabObject::HasAddition(int additionID) const {
 
 void GrabObject::StartStinky() {
     if (!stinkyParticle || stinkyParticle->gameObject().activeSelf()) return;
-    GameManager* gm = GameManager::instance;
+    KitchenState* gm = KitchenState::current;
     bool quick = gm && gm->isEndlessOrRelaxMode();
     Invoke("SetStinkyInvoke", quick ? 60.0f : 120.0f);
 }
@@ -340,7 +337,7 @@ void GrabObject::StartStinky() {
 void GrabObject::SetStinkyInvoke() { SetStinky(true); }
 
 void GrabObject::SetStinky(bool withEffect) {
-    GameManager* gm = GameManager::instance;
+    KitchenState* gm = KitchenState::current;
     if (gm && !gm->canRotStuff) return;
     if (withEffect && stinkyParticle) stinkyParticle->gameObject().SetActive(true);
     stinky = true;

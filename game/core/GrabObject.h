@@ -69,6 +69,11 @@ public:
     // parents it to `parentTransform` and it slides and turns into place.
     virtual void Equip(Transform* parentTransform, bool resetRot);
     virtual void ActivateAfterAnim() {}
+    // Whether it breaks on a hard impact even while the game has breaking switched off (an egg).
+    virtual bool breaksWhileBreakingIsOff() const { return false; }
+    // Whether the player's use button works it (a sauce bottle), and the secondary button (a marker).
+    virtual bool hasUseAction() const { return false; }
+    virtual bool hasSecondaryAction() const { return false; }
 
     void FixedUpdate() override;
     void OnCollisionEnter(const Collision& collision) override;

@@ -7,11 +7,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/data/Reflect.h"
-#include "engine/platform/Cursor.h"
 #include "engine/input/Input.h"
-#include "engine/platform/Screen.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/Cursor.h"
+#include "engine/platform/Screen.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneObject.h"
@@ -80,7 +80,7 @@ constexpr float kMoveThreshold = 0.02f;
 // The stick turns by sensitivity per frame at this rate, and by the same angle per second at any other.
 constexpr float kStickLookFrameRate = 60;
 
-// Tools are classes above this module, so they are recognised by their registered names.
+// The tools of the newer dishes are still recognised by their registered names.
 bool CarriesType(const SceneObject& o, const char* typeName) {
     const TypeInfo* want = TypeRegistry::Get().Find(typeName);
     if (!want) return false;
@@ -373,8 +373,8 @@ void PlayerController::SetGrabObj(GrabObject* tempGrabObj) {
     bool useTool = false, colourTool = false;
     if (held) {
         const SceneObject& o = tempGrabObj->gameObject();
-        colourTool = CarriesType(o, "Marker");
-        useTool = colourTool || CarriesType(o, "SauceBottle") || CarriesType(o, "PancakeMix") || CarriesType(o, "Fries");
+        colourTool = tempGrabObj->hasSecondaryAction();
+        useTool = colourTool || tempGrabObj->hasUseAction() || CarriesType(o, "PancakeMix") || CarriesType(o, "Fries");
     }
     PlayerHud::current->SetButtonsHint(held, useTool, colourTool);
 }

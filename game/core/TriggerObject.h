@@ -29,6 +29,8 @@ public:
     // Whether the player presses this station (rather than only feeding it): such a station
     // needs isClickable, or the interaction ray passes it by.
     virtual bool answersPress() const { return false; }
+    // Whether a breakable that hits it hard stays whole (a customer catches what is thrown at it).
+    virtual bool catchesBreakables() const { return false; }
 
     // Contacts from the physics step. Collision stay and exit are not reported to the hooks.
     void OnTriggerEnter(Collider* other) override;

@@ -16,14 +16,15 @@
 #include "engine/scene/World.h"
 #include "game/core/GrabObject.h"
 #include "game/core/PlayerController.h"
+#include "game/core/Reactions.h"
+#include "game/flow/CustomerHooks.h"
 #include "game/flow/CustomersController.h"
+#include "game/flow/Dialogs.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameScreens.h"
 #include "game/flow/TimerController.h"
 #include "game/flow/WhiteBoard.h"
 #include "game/kitchen/Bun.h"
-#include "game/story/DialogController.h"
-#include "game/story/ReactionController.h"
-#include "game/ui/EndScreens.h"
 
 NG_TYPE(Customer, TriggerObject) {
     t.Field("followPlayer", &Customer::followPlayer);
@@ -56,27 +57,13 @@ constexpr int kEggsAndSausages = 38;
 constexpr int kScareDialog = 20;
 
 void Send(const std::string& reactionId) {
-    if (ReactionController::instance) ReactionController::instance->InvokeReaction(reactionId);
-}
-
-// Components of the systems above the game flow are reached by their registered names, so that
-// this module never needs their libraries to link.
-Component* ComponentNamed(const SceneObject& o, const char* typeName) {
-    return reflect_detail::FindComponentByName(const_cast<SceneObject*>(&o), typeName);
-}
-
-bool CallByName(Component* c, const char* method) {
-    const TypeInfo* ti = c ? c->typeInfo() : nullptr;
-    const MethodInfo* m = ti ? ti->FindMethod(method) : nullptr;
-    if (!m || m->arg != ArgKind::None) return false;
-    m->call(c, MethodArg{});
-    return true;
+    SendReaction(reactionId);
 }
 
 // Whether the delivery is a burger or hot dog whose meat is not done.
 bool UnfinishedBun(const GrabObject& g) {
-    Component* c = ComponentNamed(g.gameObject(), "Bun");
-    return c && static_cast<const Bun*>(c)->meatType != Bun::MeatType::Done;
+    const Bun* bun = g.gameObject().GetComponent<Bun>();
+    return bun && bun->meatType != Bun::MeatType::Done;
 }
 }  // namespace
 
@@ -88,20 +75,20 @@ void Customer::Awake() { navMeshAgent = GetComponent<NavMeshAgent>(); }
 
 void Customer::Start() {
     Interactable::Start();
-    if (DialogController* dialogs = DialogController::instance) {
+    if (Dialogs* dialogs = Dialogs::current) {
         Ref<Customer> self(this);
         dialogListener_ = dialogs->dialogDoneEvent.AddListener([self](int d, int c, bool last, bool skip) {
             if (self) self->DialogEventDone(d, c, last, skip);
         });
     }
-    if (Component* reactions = ComponentNamed(gameObject(), "ReactionObject")) CallByName(reactions, "SetupReactionObject");
+    for (CustomerHooks* hooks : gameObject().GetComponents<CustomerHooks>()) hooks->OnCustomerStart();
     canInteract = endlessLike();
     GenerateEndlessOrder();
 }
 
 void Customer::OnDestroy() {
     TriggerObject::OnDestroy();
-    if (dialogListener_ && DialogController::instance) DialogController::instance->dialogDoneEvent.RemoveListener(dialogListener_);
+    if (dialogListener_ && Dialogs::current) Dialogs::current->dialogDoneEvent.RemoveListener(dialogListener_);
     dialogListener_ = 0;
     if (DialogCustomer::current == this) DialogCustomer::current = nullptr;
 }
@@ -157,7 +144,7 @@ void Customer::Update() {
         if (Vector3::Distance(transform().position(), target) < kStabDistance) {
             Debug::Log("STAB! Restart");
             followPlayer = false;
-            if (EndScreens::instance) EndScreens::instance->YouDiedRestart();
+            if (GameScreens::current) GameScreens::current->YouDiedRestart();
         }
         return;
     }
@@ -231,7 +218,7 @@ bool Customer::TodaysDialog(int& id) const {
 }
 
 void Customer::StartDialogAndFocus(int id, bool skipFirstClick) {
-    if (DialogController::instance) DialogController::instance->StartDialog(id, false, skipFirstClick);
+    if (Dialogs::current) Dialogs::current->StartDialog(id, false, skipFirstClick);
     if (PlayerController::instance) PlayerController::instance->FocusViewOn(headRotate.get());
 }
 
@@ -253,7 +240,7 @@ void Customer::DialogEventDone(int doneDialogIndex, int doneChildDialogIndex, bo
     if (doneDialogIndex == k + 1) {
         if (doneDialogIndex == kScareDialog) {
             canInteract = false;
-            if (auto* scare = dynamic_cast<Behaviour*>(ComponentNamed(gameObject(), "JumpScareObject"))) scare->SetEnabled(true);
+            for (CustomerHooks* hooks : gameObject().GetComponents<CustomerHooks>()) hooks->OnScareDialogDone();
             return;
         }
         GoAway(!skipNextCustomer);
@@ -347,14 +334,14 @@ void Customer::PlayInteractAnim() {
 
 void Customer::CallShowCoins() {
     if (GameManager::instance) GameManager::instance->ShowCoins(1.4f);
-    DialogController::blockSkipDialog = true;
+    Dialogs::blockSkipDialog = true;
 }
 
 void Customer::KnifeDialog() {
     if (followPlayer) {
         followPlayer = false;
         Send("EndCredit");
-        if (EndScreens::instance) EndScreens::instance->EndCredit();
+        if (GameScreens::current) GameScreens::current->EndCredit();
         return;
     }
     StartDialogAndFocus(kKnifeDialog, false);

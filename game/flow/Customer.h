@@ -38,6 +38,7 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+    bool catchesBreakables() const override { return true; }
     // Head look-at; also run for this customer by the relay on its model.
     void OnAnimatorIK(int layerIndex) override;
 

@@ -8,10 +8,10 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "game/core/Reactions.h"
 #include "game/flow/Customer.h"
 #include "game/flow/DialogCustomer.h"
 #include "game/flow/GameManager.h"
-#include "game/story/ReactionController.h"
 
 NG_RECORD(Day) { t.Field("customerPrefabs", &Day::customerPrefabs); }
 
@@ -31,7 +31,7 @@ NG_TYPE(CustomersController, Behaviour) {
 
 namespace {
 void Send(const std::string& reactionId) {
-    if (ReactionController::instance) ReactionController::instance->InvokeReaction(reactionId);
+    SendReaction(reactionId);
 }
 }  // namespace
 

@@ -8,8 +8,8 @@
 #include "engine/render/Material.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
+#include "game/flow/Dialogs.h"
 #include "game/flow/TimerController.h"
-#include "game/story/DialogController.h"
 
 NG_TYPE(GameManager, Behaviour) {
     t.Field("currentDay", &GameManager::currentDay);
@@ -44,10 +44,14 @@ NG_TYPE(GameManager, Behaviour) {
     t.Method("ShowCoinInvoke", &GameManager::ShowCoinInvoke);
 }
 
-void GameManager::Awake() { instance = this; }
+void GameManager::Awake() {
+    instance = this;
+    KitchenState::current = this;
+}
 
 void GameManager::OnDestroy() {
     if (instance == this) instance = nullptr;
+    if (KitchenState::current == this) KitchenState::current = nullptr;
 }
 
 float GameManager::DifficultyReducer(float elapsedSeconds) {
@@ -100,6 +104,6 @@ void GameManager::ShowCoins(float delay) {
 }
 
 void GameManager::ShowCoinInvoke() {
-    DialogController::blockSkipDialog = false;
+    Dialogs::blockSkipDialog = false;
     if (coins) coins->SetActive(true);
 }

@@ -4,20 +4,18 @@
 
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Object.h"
+#include "game/core/KitchenState.h"
 #include "game/flow/AvailableOrders.h"
-#include "game/flow/GameModes.h"
 #include "game/flow/OrdedItemNew.h"
 
-class Material;
 class SceneObject;
 class Transform;
 
 // Game-wide state of one scene: the mode, the story counters, the Endless tuning, the orders
 // catalog and the scene references other systems share. Most of it is read and written
-// directly by the rest of the game.
-class GameManager : public Behaviour {
+// directly by the rest of the game; the kitchen below sees its KitchenState part.
+class GameManager : public Behaviour, public KitchenState {
 public:
-    // Inline so that systems below the game flow can read the running mode without linking it.
     static inline GameManager* instance = nullptr;
 
     int currentDay = 0;
@@ -28,37 +26,15 @@ public:
     float endlessTimerReducer = 1;
     int playerMask = 0;
     int jumpScareObjectMask = 0;
-    // Templates copied by fixed index.
-    std::vector<Ref<SceneObject>> allObjects;
     Ref<SceneObject> coins;
-    // Looks of cooked and burned food.
-    std::shared_ptr<Material> cookedHotdogMat;
-    std::shared_ptr<Material> burnedHotdogMat;
-    std::shared_ptr<Material> cookedBurgerMat;
-    std::shared_ptr<Material> burnedBurgerMat;
-    std::shared_ptr<Material> cookedEggMat;
-    std::shared_ptr<Material> burnedEggMat;
-    std::shared_ptr<Material> cookedPancake;
-    std::shared_ptr<Material> burnedPancake;
     Ref<Transform> startingPos;
     Ref<Transform> mainMenuPos;
     Ref<Transform> killerDeathPos;
-    // Parent of grab objects created or detached at run time.
-    Ref<SceneObject> currentGrabObjects;
-    bool canBreakStuff = true;
-    bool canBurnStuff = true;
-    bool canRotStuff = true;
-    // Seconds between one customer leaving and the next arriving when relaxing.
-    float relaxModeInterval = 1;
-    GameModes gameMode = GameModes::All;
     std::vector<AvailableOrders> availableOrders;
 
     void Awake() override;
     void OnDestroy() override;
     void Update() override;
-
-    bool isEndlessOrRelaxMode() const { return gameMode == GameModes::Endless || gameMode == GameModes::Relaxing; }
-    bool isRelaxMode() const { return gameMode == GameModes::Relaxing; }
 
     // Draws a catalog entry uniformly: `orderID` receives its index, the result is its main
     // item. An empty catalog gives -1 for both.

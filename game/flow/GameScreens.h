@@ -1,6 +1,6 @@
 #pragma once
 
-// What the game flow and the dialogs need from the interface (menus, HUD and the fade screen),
+// What the game flow and the dialogs need from the interface (menus, HUD, fade and end screens),
 // which is built above them. The interface registers itself in `current` while it exists;
 // without one these calls are skipped.
 class GameScreens {
@@ -18,6 +18,10 @@ public:
     virtual void StartRelaxMode() = 0;
     // Alpha of the full-screen fade, 0 (clear) to 1 (black).
     virtual void SetFadeScreenAlpha(float alpha) = 0;
+    // The death screen, which ends by restarting the day.
+    virtual void YouDiedRestart() = 0;
+    // The end credits of the story.
+    virtual void EndCredit() = 0;
 
 protected:
     ~GameScreens() = default;

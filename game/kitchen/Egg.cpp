@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/Reflect.h"
 #include "engine/scene/World.h"
-#include "game/flow/GameManager.h"
+#include "game/core/KitchenState.h"
 
 NG_TYPE(Egg, GrabObject) {}
 
@@ -14,7 +14,7 @@ constexpr size_t kFriedEggTemplate = 23;
 void Egg::BreakVirtual() {
     if (broke) return;
     broke = true;
-    GameManager* gm = GameManager::instance;
+    KitchenState* gm = KitchenState::current;
     if (!gm || gm->allObjects.size() <= kFriedEggTemplate || !gm->allObjects[kFriedEggTemplate]) {
         Debug::LogWarning("Egg: no fried egg template at allObjects[23]");
         return;

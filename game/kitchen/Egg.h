@@ -5,6 +5,7 @@
 class Egg : public GrabObject {
 public:
     void BreakVirtual() override;
+    bool breaksWhileBreakingIsOff() const override { return true; }
 
 private:
     bool broke = false;

@@ -7,7 +7,7 @@
 #include "engine/data/Reflect.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/TextGraphic.h"
-#include "game/flow/GameManager.h"
+#include "game/core/KitchenState.h"
 
 NG_RECORD(RelaxToggle) {
     t.Field("redToggle", &RelaxToggle::redToggle);
@@ -36,13 +36,13 @@ void Flip(SceneObject* o) {
 }  // namespace
 
 void ElectricBoxRelaxMode::CheckToDisable() {
-    GameManager* gm = GameManager::instance;
+    KitchenState* gm = KitchenState::current;
     gameObject().SetActive(gm && gm->gameMode == GameModes::Relaxing);
 }
 
 void ElectricBoxRelaxMode::RelaxModeToggleClicked(int id) {
     Debug::Log("RelaxModeToggleClicked = " + std::to_string(id));
-    GameManager* gm = GameManager::instance;
+    KitchenState* gm = KitchenState::current;
     switch (id) {
         case 0:
             if (gm) gm->canBurnStuff = !gm->canBurnStuff;

@@ -23,6 +23,7 @@ public:
     void SecondStart() override;
     void StartUseVirtual() override;
     void UseSecondVirtual(bool b) override;
+    bool hasSecondaryAction() const override { return true; }
 
 private:
     // A fresh stroke material in the current colour, on the projector and on the pen itself.

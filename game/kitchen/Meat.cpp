@@ -8,8 +8,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
+#include "game/core/KitchenState.h"
 #include "game/core/PlayerController.h"
-#include "game/flow/GameManager.h"
 
 NG_TYPE(Meat, GrabObject) {
     t.Field("meatType", &Meat::meatType);
@@ -74,7 +74,7 @@ void Cook(const CookStep& s, float newValue, DoneLook applyDone, BurnedLook appl
         applyDone();
         return;
     }
-    GameManager* gm = GameManager::instance;
+    KitchenState* gm = KitchenState::current;
     // Without a game manager food burns, as it does by default.
     const bool canBurn = !gm || gm->canBurnStuff;
     if (s.cookValue >= s.item.GetBurnValue() && s.item.meatType == Bun::MeatType::Done && canBurn) {
@@ -121,7 +121,7 @@ void Burger::PressVirtual() {
 
 void Burger::AddCookValue(float newValue) {
     Meat::AddCookValue(newValue);
-    GameManager* gm = GameManager::instance;
+    KitchenState* gm = KitchenState::current;
     Cook({*this, cookValue, maxSizzleVolume, sizzlingSound.get(), sizzlingParticle.get(), "Cooked Burger",
           "Burned Burger", false},
          newValue, [&] { if (gm) SetMaterial(burgerMesh.get(), 0, gm->cookedBurgerMat); },
@@ -144,7 +144,7 @@ void Hotdog::PressVirtual() {
 }
 
 void Hotdog::AddCookValue(float newValue) {
-    GameManager* gm = GameManager::instance;
+    KitchenState* gm = KitchenState::current;
     Cook({*this, cookValue, maxSizzleVolume, sizzlingSound.get(), sizzlingParticle.get(), "Cooked Sausage",
           "Burned Sausage", false},
          newValue, [&] { if (gm) SetMaterial(hotdogMesh.get(), 0, gm->cookedHotdogMat); },
@@ -165,7 +165,7 @@ void FriedEgg::PressVirtual() {
 }
 
 void FriedEgg::AddCookValue(float newValue) {
-    GameManager* gm = GameManager::instance;
+    KitchenState* gm = KitchenState::current;
     // The yolk side is the second slot; a burned egg is burned all over.
     Cook({*this, cookValue, maxSizzleVolume, sizzlingSound.get(), sizzlingParticle.get(), "Fried Egg", "Burned Egg",
           true},

@@ -6,7 +6,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
 #include "game/core/GrabObject.h"
-#include "game/flow/GameManager.h"
+#include "game/core/KitchenState.h"
 
 NG_TYPE(PackageBox, Interactable) {
     t.Field("packageID", &PackageBox::packageID);
@@ -17,7 +17,7 @@ NG_TYPE(PackageBox, Interactable) {
 void PackageBox::PressVirtual() { StartTask(waitForFrameCor()); }
 
 Task PackageBox::waitForFrameCor() {
-    GameManager* gm = GameManager::instance;
+    KitchenState* gm = KitchenState::current;
     SceneObject* original = nullptr;
     if (gm && packageID >= 0 && packageID < int(gm->allObjects.size())) original = gm->allObjects[size_t(packageID)].get();
     if (!original) {

@@ -6,14 +6,14 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneObject.h"
-#include "game/story/ReactionController.h"
+#include "game/core/Reactions.h"
 
 NG_TYPE(Plate, GrabObject) {}
 
 void Plate::BreakVirtual() {
     Transform* holder = nullptr;
-    if (ReactionController* rc = ReactionController::instance)
-        if (rc->reactionObjectHolder) holder = &rc->reactionObjectHolder->transform();
+    if (Reactions* rc = Reactions::current)
+        if (SceneObject* root = rc->reactionRoot()) holder = &root->transform();
     const Vector3 platePos = transform().position();
     // Everything outlined with the plate outlives it: the plate's own object is destroyed after this.
     for (size_t i = allObjectMeshes.size(); i-- > 0;) {

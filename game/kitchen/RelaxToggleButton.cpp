@@ -1,11 +1,11 @@
 #include "game/kitchen/RelaxToggleButton.h"
 
 #include "engine/data/Reflect.h"
-#include "game/story/ReactionController.h"
+#include "game/core/Reactions.h"
 
 NG_TYPE(RelaxToggleButton, Interactable) { t.Field("reactionName", &RelaxToggleButton::reactionName); }
 
 void RelaxToggleButton::PressVirtual() {
     Interactable::PressVirtual();
-    if (ReactionController::instance) ReactionController::instance->InvokeReaction(reactionName);
+    SendReaction(reactionName);
 }

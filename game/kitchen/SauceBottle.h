@@ -27,6 +27,7 @@ public:
     void UseVirtual() override;
     void StopUseVirtual() override;
     void Throw(bool addForce, bool addTorque) override;
+    bool hasUseAction() const override { return true; }
 
     void StopUsing();
     // Per axis the shorter way from StartAngle to FinishAngle, by t in [0, 1].

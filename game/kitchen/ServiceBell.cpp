@@ -1,7 +1,7 @@
 #include "game/kitchen/ServiceBell.h"
 
 #include "engine/data/Reflect.h"
-#include "game/story/ReactionController.h"
+#include "game/core/Reactions.h"
 
 NG_TYPE(ServiceBell, Interactable) { t.Method("BellRing", &ServiceBell::BellRing); }
 
@@ -13,5 +13,5 @@ void ServiceBell::PressVirtual() {
 void ServiceBell::OnCollisionEnter(const Collision&) { BellRing(); }
 
 void ServiceBell::BellRing() {
-    if (ReactionController::instance) ReactionController::instance->InvokeReaction("ServiceBellSound");
+    SendReaction("ServiceBellSound");
 }

@@ -5,8 +5,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/data/Reflect.h"
 #include "engine/core/Time.h"
+#include "engine/data/Reflect.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputDevices.h"
 #include "engine/loc/Localization.h"
@@ -72,10 +72,14 @@ std::string HexRGB(const Color& c) { return c.ToHex(false).substr(1); }
 bool ArabicSelected() { return PlayerPrefs::GetInt("languagePref", 0) == 14; }
 }  // namespace
 
-void DialogController::Awake() { instance = this; }
+void DialogController::Awake() {
+    instance = this;
+    Dialogs::current = this;
+}
 
 void DialogController::OnDestroy() {
     if (instance == this) instance = nullptr;
+    if (Dialogs::current == this) Dialogs::current = nullptr;
 }
 
 void DialogController::Update() {

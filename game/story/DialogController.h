@@ -7,6 +7,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/Object.h"
+#include "game/flow/Dialogs.h"
 #include "game/story/CharacterInfo.h"
 #include "game/story/DialogObject.h"
 
@@ -16,16 +17,9 @@ class TextGraphic;
 // Plays the scene's dialogs: each text typed letter by letter in its speaker's colour while the
 // player is held still, the next text on a click, and every text start and dialog end published
 // on one event that customers and the phone turn into reactions.
-class DialogController : public Behaviour {
+class DialogController : public Behaviour, public Dialogs {
 public:
-    // Dialog id, text index, last text, stop next customer.
-    using DialogDoneEvent = Event<int, int, bool, bool>;
-
-    // Inline so that the game flow, which the story systems build on, can reach them without
-    // linking them.
     static inline DialogController* instance = nullptr;
-    // While set, clicks do not advance dialogs (a customer is paying).
-    static inline bool blockSkipDialog = false;
 
     // Shown and hidden with its object, which must not be the controller's own: hiding it would
     // stop the letter task.
@@ -34,7 +28,6 @@ public:
     Ref<LocalizeStringEvent> localizeStringEvent;
     // Seconds of real time per letter.
     float letterShowSpeed = 0.002f;
-    DialogDoneEvent dialogDoneEvent;
     // Speakers, by character id.
     std::vector<CharacterInfo> charactersInfo;
     std::vector<DialogObject> allDialogs;
@@ -43,9 +36,7 @@ public:
     void OnDestroy() override;
     void Update() override;
 
-    // `onlyLastText` starts at the last text; `setSkipFirstTimeTrue` swallows the next click, for
-    // dialogs started by the click that pressed something.
-    void StartDialog(int index, bool onlyLastText, bool setSkipFirstTimeTrue);
+    void StartDialog(int index, bool onlyLastText, bool setSkipFirstTimeTrue) override;
     // The next text, or the end of the dialog.
     void StopDialog();
     // (Re)starts typing the current text of dialog `index`.

@@ -10,7 +10,10 @@ NG_TYPE(ReactionController, Behaviour) {
     t.Method("InvokeReaction", &ReactionController::InvokeReaction);
 }
 
-void ReactionController::Awake() { instance = this; }
+void ReactionController::Awake() {
+    instance = this;
+    Reactions::current = this;
+}
 
 void ReactionController::Start() {
     if (!reactionObjectHolder) return;
@@ -19,4 +22,5 @@ void ReactionController::Start() {
 
 void ReactionController::OnDestroy() {
     if (instance == this) instance = nullptr;
+    if (Reactions::current == this) Reactions::current = nullptr;
 }

@@ -4,17 +4,16 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/Object.h"
+#include "game/core/Reactions.h"
 
 class SceneObject;
 
 // Hands reaction ids to the scene's reaction objects. Senders never know who answers; the
 // answers are wired in the scene.
-class ReactionController : public Behaviour {
+class ReactionController : public Behaviour, public Reactions {
 public:
     using ReactionEvent = Event<std::string>;
 
-    // Inline, like InvokeReaction below, so that the game flow can send reactions without
-    // linking the story systems that build on it.
     static inline ReactionController* instance = nullptr;
 
     // The registered reaction objects listen here.
@@ -28,5 +27,6 @@ public:
 
     // Passes the id to every registered reaction object in registration order. No action runs
     // inside this call: every answer waits at least until a later frame.
-    void InvokeReaction(const std::string& reactionId) { reactionEvent.Invoke(reactionId); }
+    void InvokeReaction(const std::string& reactionId) override { reactionEvent.Invoke(reactionId); }
+    SceneObject* reactionRoot() const override { return reactionObjectHolder.get(); }
 };

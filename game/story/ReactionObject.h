@@ -7,12 +7,13 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Event.h"
 #include "engine/scene/Object.h"
-#include "game/flow/GameModes.h"
+#include "game/core/GameModes.h"
+#include "game/flow/CustomerHooks.h"
 
 class Transform;
 
 // Answers reaction ids with actions bound in the scene, each after its own delay.
-class ReactionObject : public Behaviour {
+class ReactionObject : public Behaviour, public CustomerHooks {
 public:
     struct ReactionEvent {
         // Compared with the sent id exactly, case included.
@@ -54,6 +55,8 @@ public:
     static bool PassesFilter(GameModes filter);
 
 private:
+    // On a customer: registers when the customer starts.
+    void OnCustomerStart() override { SetupReactionObject(); }
     struct Registration;
     static void Answer(const Registration& registration, const std::string& reactionId);
     static Task DelayEventFor(Ref<ReactionObject> owner, GameModes filter, UnityEvent eventToInvoke, float delay);

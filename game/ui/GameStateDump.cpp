@@ -1,5 +1,7 @@
 // The game's keys of the --dump-state snapshot (docs/automation.md lists them).
 #include "engine/data/StateDump.h"
+
+#include <nlohmann/json.hpp>
 #include "engine/prefs/Leaderboard.h"
 #include "engine/scene/World.h"
 #include "engine/ui/TextGraphic.h"

@@ -30,10 +30,10 @@ Task LanguageBar::SetLocalization(int localizationID) {
     id = localizationID;
     Localization::SelectLocale(localizationID);
     co_await WaitForEndOfFrame();
-    LanguageController::CallSceneMethod("WhiteBoard", "RefreshWhiteBoard");
+    LanguageController::RefreshWhiteBoards();
     co_await WaitForSecondsRealtime(0.1f);
-    LanguageController::CallSceneMethod("WhiteBoard", "RefreshWhiteBoard");
-    LanguageController::CallSceneMethod("TimerController", "UpdateOrdersText");
+    LanguageController::RefreshWhiteBoards();
+    LanguageController::RefreshOrderTexts();
     co_await WaitForEndOfFrame();
     tempCor = {};
 }

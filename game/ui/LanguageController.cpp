@@ -6,6 +6,8 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/World.h"
 #include "engine/text/FontField.h"
+#include "game/flow/TimerController.h"
+#include "game/flow/WhiteBoard.h"
 
 NG_TYPE(LanguageController, Behaviour) {
     t.Field("localizationTableName", &LanguageController::localizationTableName);
@@ -49,19 +51,20 @@ void LanguageController::ChangeLanguage(int localizationID) {
 Task LanguageController::SetLocalization(int localizationID) {
     co_await Localization::WaitForInitialization();
     Localization::SelectLocale(localizationID);
-    CallSceneMethod("TimerController", "UpdateOrdersText");
+    RefreshOrderTexts();
     tempCor = {};
 }
 
-void LanguageController::CallSceneMethod(const std::string& type, const std::string& method) {
-    const TypeInfo* wanted = TypeRegistry::Get().Find(type);
-    if (!wanted) return;
-    for (Behaviour* b : FindObjectsOfType<Behaviour>()) {
-        const TypeInfo* ti = b->typeInfo();
-        if (!ti || !ti->IsA(wanted) || !b->isActiveAndEnabled()) continue;
-        if (const MethodInfo* m = ti->FindMethod(method); m && m->arg == ArgKind::None) m->call(b, MethodArg{});
-    }
+namespace {
+template <class T> void CallOnActive(void (T::*method)()) {
+    for (T* t : FindObjectsOfType<T>())
+        if (t->isActiveAndEnabled()) (t->*method)();
 }
+}  // namespace
+
+void LanguageController::RefreshWhiteBoards() { CallOnActive(&WhiteBoard::RefreshWhiteBoard); }
+
+void LanguageController::RefreshOrderTexts() { CallOnActive(&TimerController::UpdateOrdersText); }
 
 std::string LanguageController::FetchLocalizedText(const std::string& key) const {
     return Localization::GetLocalizedString(localizationTableName, key);

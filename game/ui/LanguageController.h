@@ -44,10 +44,10 @@ public:
     // Whether a selection started by ChangeLanguage still runs.
     bool selectionRunning();
 
-    // Calls a method registered under `method` on every active component of the registered type
-    // `type` in the scene (the whiteboard, the endless timer): their classes live in other parts
-    // of the game, and a missing one is simply skipped.
-    static void CallSceneMethod(const std::string& type, const std::string& method);
+    // Rewrites the texts that do not follow the locale by themselves, on every active whiteboard
+    // and endless timer of the scene.
+    static void RefreshWhiteBoards();
+    static void RefreshOrderTexts();
 
 private:
     Task SetLocalization(int localizationID);

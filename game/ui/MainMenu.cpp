@@ -8,8 +8,8 @@
 #include "engine/core/Time.h"
 #include "engine/data/Reflect.h"
 #include "engine/data/SceneManager.h"
-#include "engine/platform/Links.h"
 #include "engine/loc/Localization.h"
+#include "engine/platform/Links.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -33,6 +33,8 @@ NG_TYPE(MainMenu, Behaviour) {
     t.Method("ContinueGame", &MainMenu::ContinueGame);
     t.Method("StartEndlessMode", &MainMenu::StartEndlessMode);
     t.Method("StartRelaxMode", &MainMenu::StartRelaxMode);
+    t.Method("YouDiedRestart", &MainMenu::YouDiedRestart);
+    t.Method("EndCredit", &MainMenu::EndCredit);
     t.Method("NextDayScreen", &MainMenu::NextDayScreen);
     t.Method("BackToMainMenu", &MainMenu::BackToMainMenu);
     t.Method("OpenX", &MainMenu::OpenX);
@@ -288,6 +290,14 @@ void MainMenu::CallOverEndlessMode() {
 }
 
 void MainMenu::SetFadeScreenAlpha(float alpha) { FadeScreen::SetAlpha(alpha); }
+
+void MainMenu::YouDiedRestart() {
+    if (EndScreens* screens = EndScreens::instance) screens->YouDiedRestart();
+}
+
+void MainMenu::EndCredit() {
+    if (EndScreens* screens = EndScreens::instance) screens->EndCredit();
+}
 
 void MainMenu::RequestStart(GameModes mode, int day) {
     requested() = StartRequest{mode, day};

@@ -3,7 +3,7 @@
 
 #include "engine/core/Task.h"
 #include "engine/scene/Behaviour.h"
-#include "game/flow/GameModes.h"
+#include "game/core/GameModes.h"
 #include "game/flow/GameScreens.h"
 
 // The main menu over the diner and the way into play: the opening fade, the mode starts bound
@@ -36,6 +36,8 @@ public:
     void ForceDisableInteractText() override;
     void CallOverEndlessMode() override;
     void SetFadeScreenAlpha(float alpha) override;
+    void YouDiedRestart() override;
+    void EndCredit() override;
 
     // "Day 4", "4 <shaped word>" in Arabic, "<word>4일차" in Korean, for 0-based story day 3.
     static std::string DayTitle(int currentDay, const std::string& dayWord, bool arabic, bool korean);

@@ -1,5 +1,7 @@
 #include "game/ui/MenuLinks.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/data/Content.h"
 #include "engine/data/Reflect.h"

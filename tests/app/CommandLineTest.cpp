@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/CommandLine.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 struct BadCase {
@@ -31,7 +32,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--screenshot", "later.png"}, "--screenshot wants T:FILE"},
                       BadCase{{"--screenshot", "3:"}, "--screenshot wants T:FILE"},
                       BadCase{{"--scene", "../etc/passwd"}, "--scene wants a scene name"},
-                      BadCase{{"--headless=yes"}, "--headless takes no value"}));
+                      BadCase{{"--headless=yes"}, "--headless takes no value"}),
+    [](const auto& info) {
+        std::string args;
+        for (auto& a : info.param.args) args += a + " ";
+        return CaseName(info.index, args);
+    });
 
 TEST(CommandLine, ReadsEverySwitchInBothSpellings) {
     Options o;

@@ -43,6 +43,7 @@
 #include "game/story/ReactionObject.h"
 #include "game/audio/AudioObject.h"
 #include "game/story/StickyNote.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -242,7 +243,8 @@ TEST_P(SceneContent, TheQueueSendsAtLeastSixCustomersThatLookDifferentAndWalkTur
     EXPECT_EQ(looks.size(), q->allCustomers.size()) << "two customers look the same";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, SceneContent, ::testing::Values("TestKitchen", "Diner"));
+INSTANTIATE_TEST_SUITE_P(Shipped, SceneContent, ::testing::Values("TestKitchen", "Diner"),
+    [](const auto& info) { return CaseName(info.index, info.param); });
 
 // The story's script as the scene holds it: who comes on each night, what they say and order, and
 // every dialog and reaction id the nights pass around.
@@ -370,7 +372,8 @@ TEST_P(StoryContent, EveryReactionTheNightsUseNamesADialogThatExistsOrAnIdSometh
     for (const auto& [id, where] : started) EXPECT_NE(Dialog(id), nullptr) << where << " starts dialog " << id;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, StoryContent, ::testing::Values("Diner"));
+INSTANTIATE_TEST_SUITE_P(Shipped, StoryContent, ::testing::Values("Diner"),
+    [](const auto& info) { return CaseName(info.index, info.param); });
 
 
 

@@ -16,5 +16,6 @@ if __name__ == "__main__":
 
 
 import os
-# The repository this script lives in (tools/content/ is two levels down).
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+# Where the scripts write content/: the repository they live in (tools/content/ is two levels
+# down), or the folder NG_CONTENT_ROOT names, as the test of the generated files does.
+ROOT = os.environ.get("NG_CONTENT_ROOT") or os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "PhysicsFixture.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -83,7 +84,8 @@ TEST_P(WallTest, SlidesAlongAWallWithoutGoingIn) {
     EXPECT_NEAR(Vector3::Dot(v, normal), 0, 0.05f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Angles, WallTest, ::testing::Values(WallCase{15}, WallCase{45}, WallCase{70}));
+INSTANTIATE_TEST_SUITE_P(Angles, WallTest, ::testing::Values(WallCase{15}, WallCase{45}, WallCase{70}),
+    [](const auto& info) { return CaseName(info.index, std::to_string(int(info.param.angle)) + "deg"); });
 
 TEST_F(ControllerTest, WalksAlongACounterEdgeWithoutSticking) {
     Floor();
@@ -126,7 +128,8 @@ TEST_P(StepTest, ClimbsStepsUpToTheStepOffset) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, StepTest,
-                         ::testing::Values(StepCase{0.1f, true}, StepCase{0.2f, true}, StepCase{0.28f, true}, StepCase{0.45f, false}));
+                         ::testing::Values(StepCase{0.1f, true}, StepCase{0.2f, true}, StepCase{0.28f, true}, StepCase{0.45f, false}),
+    [](const auto& info) { return CaseName(info.index, std::to_string(int(info.param.height * 100)) + "cm"); });
 
 TEST_F(ControllerTest, FallsOffALedge) {
     Box("High", Vector3(-4, -0.5f, 0), Vector3(12, 1, 10));  // ends at x = 2
@@ -176,7 +179,8 @@ TEST_P(FrameRateTest, NeverFallsThroughTheFloor) {
     EXPECT_TRUE(cc->isGrounded());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, FrameRateTest, ::testing::Values(RateCase{60}, RateCase{20}));
+INSTANTIATE_TEST_SUITE_P(Rates, FrameRateTest, ::testing::Values(RateCase{60}, RateCase{20}),
+    [](const auto& info) { return CaseName(info.index, std::to_string(int(info.param.fps)) + "fps"); });
 
 struct SlopeCase {
     float degrees;
@@ -204,7 +208,8 @@ TEST_P(SlopeTest, WalksUpSlopesUpToTheLimit) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Slopes, SlopeTest, ::testing::Values(SlopeCase{20, true}, SlopeCase{40, true}, SlopeCase{60, false}));
+INSTANTIATE_TEST_SUITE_P(Slopes, SlopeTest, ::testing::Values(SlopeCase{20, true}, SlopeCase{40, true}, SlopeCase{60, false}),
+    [](const auto& info) { return CaseName(info.index, std::to_string(int(info.param.degrees)) + "deg"); });
 
 TEST_F(ControllerTest, DisabledControllerIsPlacedByItsTransform) {
     Floor();

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "PhysicsFixture.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ TEST_P(ImpactTest, CollisionEnterCarriesTheSpeedOfTheImpact) {
     EXPECT_NEAR(f.GetContact(0).normal.y, -1, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Heights, ImpactTest, ::testing::Values(DropHeight{0.1f}, DropHeight{0.46f}, DropHeight{1.5f}));
+INSTANTIATE_TEST_SUITE_P(Heights, ImpactTest, ::testing::Values(DropHeight{0.1f}, DropHeight{0.46f}, DropHeight{1.5f}),
+    [](const auto& info) { return CaseName(info.index, std::to_string(int(info.param.height * 100)) + "cm"); });
 
 TEST_F(PhysicsTest, CompoundBodyReportsToTheChildAndTheBodyObject) {
     Floor();

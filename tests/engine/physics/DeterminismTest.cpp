@@ -2,6 +2,7 @@
 
 #include "PhysicsFixture.h"
 #include "engine/core/Random.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -75,4 +76,5 @@ TEST_P(DeterminismTest, SameSeedAndFrameTimeGiveTheSamePositions) {
     EXPECT_FALSE(Same(first, other)) << "a different seed makes a different pile";
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, DeterminismTest, ::testing::Values(1.0 / 60, 1.0 / 20));
+INSTANTIATE_TEST_SUITE_P(Frames, DeterminismTest, ::testing::Values(1.0 / 60, 1.0 / 20),
+    [](const auto& info) { return CaseName(info.index, std::to_string(int(1 / info.param + 0.5)) + "fps"); });

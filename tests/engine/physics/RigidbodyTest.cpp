@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "PhysicsFixture.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -119,9 +120,15 @@ TEST_P(ForceModeTest, OneStepChangesVelocityByTheMode) {
     EXPECT_NEAR(rb->velocity().x, GetParam().expectedSpeed, 1e-4f) << "a force lasts one step";
 }
 
+std::string ModeName(ForceMode m) {
+    const char* const names[] = {"Force", "Acceleration", "Impulse", "VelocityChange"};
+    return names[int(m)];
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, ForceModeTest,
                          ::testing::Values(ForceCase{ForceMode::Force, 4.0f / 2 * 0.02f}, ForceCase{ForceMode::Acceleration, 4 * 0.02f},
-                                           ForceCase{ForceMode::Impulse, 4.0f / 2}, ForceCase{ForceMode::VelocityChange, 4}));
+                                           ForceCase{ForceMode::Impulse, 4.0f / 2}, ForceCase{ForceMode::VelocityChange, 4}),
+    [](const auto& info) { return CaseName(info.index, ModeName(info.param.mode)); });
 
 struct ExplosionCase {
     const char* name;

@@ -37,39 +37,22 @@
 #include "game/kitchen/MarkerController.h"
 #include "game/kitchen/Meat.h"
 #include "game/kitchen/SauceBottle.h"
-
-// A HUD that shows nothing and keeps its crosshair in the middle of a 1280x720 view.
-class BotTestHud : public Behaviour, public PlayerHud {
-public:
-    void Awake() override { PlayerHud::current = this; }
-    void OnDestroy() override {
-        if (PlayerHud::current == this) PlayerHud::current = nullptr;
-    }
-    void SetInteractableInfoText(const std::string&) override {}
-    void SetInteractableInfoTextActive(bool) override {}
-    void SetButtonsHint(bool, bool, bool) override {}
-    Vector2 crosshairScreenPosition() const override { return {640, 360}; }
-    bool gamepadModeActive() const override { return false; }
-};
+#include "tests/support/KitchenFixture.h"
 
 // A small kitchen on a 10 m floor, with the player in the middle facing +z:
 //   the assembly counter ahead (its station in the middle), the grill counter on the left,
 //   the pantry counter on the right where the ingredients lie, a bin behind on the right.
 // The player is the real one, with the desktop bindings of the on-screen buttons; the bot
 // drives it through injected keys and mouse only.
-class BotKitchenScene : public ::testing::Test {
+class BotKitchenScene : public KitchenFixture {
 protected:
-    static constexpr double kFrame = 1.0 / 60.0;
     static constexpr float kTop = 0.9f;
 
     GameManager* gm = nullptr;
-    PlayerController* player = nullptr;
     CraftingStation* station = nullptr;
     Grill* grill = nullptr;
     GarbageCan* bin = nullptr;
     SceneObject* loose = nullptr;
-    std::vector<std::string> log;
-    int logListener = 0;
     int pantrySlot = 0;
 
     void SetUp() override {
@@ -79,15 +62,8 @@ protected:
         Bot::Get().kitchen().Reset();
         Bot::Get().brain().Reset();
         Bot::Get().brain().SetPractice({});
-        World::Get().Reset();
-        Random::InitState(1);
+        // Keys a previous test's bot let go of never reach this one.
         InputDevices::Reset();
-        Input::ResetAxes();
-        InputDriver::Get().Init(false);
-        World::Get().AddSystem(&InputDriver::Get());
-        PlayerPrefs::DeleteAll();
-        PlayerController::blockGlobal = false;
-        logListener = Debug::AddListener([this](const std::string& m, LogType) { log.push_back(m); });
 
         gm = World::Get().CreateObject("GameManager")->AddComponent<GameManager>();
         loose = World::Get().CreateObject("Loose");
@@ -119,63 +95,10 @@ protected:
         SceneObject* can = Box("Bin", {2.0f, 0.35f, -2.0f}, {0.5f, 0.7f, 0.5f}, true);
         bin = can->AddComponent<GarbageCan>();
 
-        World::Get().CreateObject("HUD")->AddComponent<BotTestHud>();
-        SceneObject* phone = World::Get().CreateObject("Phone");
-        auto* pc = phone->AddComponent<PhoneController>();
-        pc->interactButton = Button(phone, "Interact");
-        pc->dropButton = Button(phone, "Drop");
-        pc->useButton = Button(phone, "Use");
-        pc->changeColor = Button(phone, "ChangeColour");
-
-        SceneObject* body = World::Get().CreateObject("Player");
-        body->transform().SetPosition({0, 1.0f, 0});
-        auto* controller = body->AddComponent<CharacterController>();
-        controller->radius = 0.3f;
-        controller->height = 2;
-        SceneObject* head = World::Get().CreateObject("Head", &body->transform());
-        head->transform().SetLocalPosition({0, 0.6f, 0});
-        SceneObject* camObj = World::Get().CreateObject("Camera", &head->transform());
-        auto* camera = camObj->AddComponent<Camera>();
-        SceneObject* hold = World::Get().CreateObject("Hold", &camObj->transform());
-        hold->transform().SetLocalPosition({0, -0.1f, 0.8f});
-
-        player = body->AddComponent<PlayerController>();
-        player->mainCamera = camera;
-        player->recoilObj = &head->transform();
-        player->grabHolder = &hold->transform();
-        player->interactableMask = (1 << 6) | (1 << 8);
-        player->pointMask = ~(1 << 7);
-        player->mouseSensitivity = 1.4f;
-        Frame();
-        // What the HUD does when play begins: the mouse turns the view.
-        player->LockCursor(false);
+        AddPlayer([] { PlayerSetup s; s.mouseSensitivity = 1.4f; return s; }());
     }
 
-    void TearDown() override {
-        Bot::Disable();
-        Debug::RemoveListener(logListener);
-        World::Get().RemoveSystem(&InputDriver::Get());
-        World::Get().Reset();
-        InputDevices::Reset();
-        Input::ResetAxes();
-        PlayerPrefs::DeleteAll();
-        PlayerController::blockGlobal = true;
-        Cursor::SetLockState(CursorLockMode::None);
-        Cursor::SetVisible(true);
-    }
-
-    static PhoneButton* Button(SceneObject* parent, const char* name) {
-        return World::Get().CreateObject(name, &parent->transform())->AddComponent<PhoneButton>();
-    }
-
-    static SceneObject* Box(const char* name, Vector3 position, Vector3 size, bool trigger = false) {
-        SceneObject* o = World::Get().CreateObject(name);
-        o->transform().SetPosition(position);
-        auto* box = o->AddComponent<BoxCollider>();
-        box->size = size;
-        box->isTrigger = trigger;
-        return o;
-    }
+    void TearDown() override { Bot::Disable(); }
 
     // An item lying on the pantry counter in the next free place, unless placed.
     template <class T = GrabObject>
@@ -224,10 +147,6 @@ protected:
         SauceBottle* b = Item<SauceBottle>(name, id, {0.06f, 0.14f, 0.06f});
         b->offsetPos = Vector3(0, 0.15f, 0);
         return b;
-    }
-
-    void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) World::Get().Step(kFrame);
     }
 
     // Runs one task the way the bot runs it: think after each frame, input for the next.

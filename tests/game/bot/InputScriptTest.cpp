@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "game/bot/InputScript.h"
 #include "tests/game/bot/BotKitchenScene.h"
+#include "tests/support/CaseName.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"1 touch 0 wiggle 1 2", "play.txt:1: unknown touch phase \"wiggle\" (began, moved, stationary, ended, canceled)"},
         BadLine{"1 key e", "play.txt:1: expected \"key <name> down|up|tap\""},
         BadLine{"@1.5 key e down", "play.txt:1: \"@1.5\" is not a frame number (write @120)"},
-        BadLine{"1 jump", "play.txt:1: unknown event \"jump\" (key, mouse, wheel, text, pad or touch)"}));
+        BadLine{"1 jump", "play.txt:1: unknown event \"jump\" (key, mouse, wheel, text, pad or touch)"}),
+    [](const auto& info) { return CaseName(info.index, info.param.text); });
 
 TEST_F(InputScriptTest, AMissingFileIsNamed) {
     std::string error;

@@ -43,6 +43,8 @@ public:
     void SetCrosshair(bool b) override { crosshair.push_back(b); }
     void ForceDisableInteractText() override { ++forcedOff; }
     void CallOverEndlessMode() override {}
+    void YouDiedRestart() override {}
+    void EndCredit() override {}
     void StartEndlessMode() override {}
     void StartRelaxMode() override {}
     void SetFadeScreenAlpha(float) override {}

@@ -24,6 +24,8 @@ public:
     void SetCrosshair(bool b) override { calls.push_back(b ? "crosshair on" : "crosshair off"); }
     void ForceDisableInteractText() override { calls.push_back("interact text off"); }
     void CallOverEndlessMode() override { calls.push_back("game over"); }
+    void YouDiedRestart() override { calls.push_back("death screen"); }
+    void EndCredit() override { calls.push_back("end credits"); }
     void StartEndlessMode() override { calls.push_back("endless"); }
     void StartRelaxMode() override { calls.push_back("relax"); }
     void SetFadeScreenAlpha(float a) override { calls.push_back("fade " + std::to_string(a)); }

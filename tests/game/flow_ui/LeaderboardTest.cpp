@@ -21,8 +21,8 @@
 #include "game/core/InputSystem.h"
 #include "game/core/PlayerController.h"
 #include "game/core/PlayerHud.h"
-#include "game/flow/LeaderboardController.h"
-#include "game/flow/LeaderboardSlot.h"
+#include "game/ui/LeaderboardController.h"
+#include "game/ui/LeaderboardSlot.h"
 #include "game/ui/LocalizeString.h"
 
 namespace {

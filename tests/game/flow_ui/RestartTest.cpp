@@ -34,6 +34,8 @@ public:
     void SetCrosshair(bool) override {}
     void ForceDisableInteractText() override {}
     void CallOverEndlessMode() override {}
+    void YouDiedRestart() override {}
+    void EndCredit() override {}
     void StartEndlessMode() override { Start(GameModes::Endless, "endless"); }
     void StartRelaxMode() override { Start(GameModes::Relaxing, "relax"); }
     void SetFadeScreenAlpha(float a) override { calls.push_back("fade " + std::to_string(a)); }

@@ -10,8 +10,8 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/TextGraphic.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/LeaderboardSlot.h"
 #include "game/flow/TimerController.h"
+#include "game/ui/LeaderboardSlot.h"
 
 namespace {
 

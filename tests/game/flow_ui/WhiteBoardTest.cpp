@@ -7,7 +7,7 @@
 #include "engine/text/Utf8.h"
 #include "engine/ui/TextGraphic.h"
 #include "game/flow/WhiteBoard.h"
-#include "game/flow/WhiteBoardLocalizeString.h"
+#include "game/ui/WhiteBoardLocalizeString.h"
 
 namespace {
 

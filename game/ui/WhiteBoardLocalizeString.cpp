@@ -1,4 +1,4 @@
-#include "game/flow/WhiteBoardLocalizeString.h"
+#include "game/ui/WhiteBoardLocalizeString.h"
 
 #include "engine/data/Reflect.h"
 #include "engine/ui/TextGraphic.h"

@@ -1,4 +1,4 @@
-#include "game/flow/LeaderboardController.h"
+#include "game/ui/LeaderboardController.h"
 
 #include <cmath>
 #include <string>
@@ -8,10 +8,10 @@
 #include "engine/prefs/Leaderboard.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Scrollbar.h"
-#include "game/core/InputSystem.h"
 #include "game/core/GrabObject.h"
+#include "game/core/InputSystem.h"
 #include "game/core/PlayerController.h"
-#include "game/flow/LeaderboardSlot.h"
+#include "game/ui/LeaderboardSlot.h"
 
 NG_TYPE(LeaderboardController, Behaviour) {
     t.Field("leaderboardSlotPrefab", &LeaderboardController::leaderboardSlotPrefab);

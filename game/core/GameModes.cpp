@@ -1,4 +1,4 @@
-#include "game/flow/GameModes.h"
+#include "game/core/GameModes.h"
 
 #include "engine/data/Reflect.h"
 

@@ -1,4 +1,4 @@
-#include "game/flow/LeaderboardSlot.h"
+#include "game/ui/LeaderboardSlot.h"
 
 #include <cmath>
 #include <cstdio>
