@@ -1,5 +1,5 @@
 // Frame time of the test diner at 1280x720 with render scale 0.5: the plain scene, the scene
-// with the three retro effects, and with 10,000 decal marks on top.
+// with the three retro effects, and with 100 or 10,000 decal marks on top.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -110,12 +110,14 @@ void Frames(benchmark::State& state, bool post, int decals) {
 
 void BM_DinerPlain(benchmark::State& state) { Frames(state, false, 0); }
 void BM_DinerRetroEffects(benchmark::State& state) { Frames(state, true, 0); }
+void BM_DinerRetroEffects100Decals(benchmark::State& state) { Frames(state, true, 100); }
 void BM_DinerRetroEffects10kDecals(benchmark::State& state) { Frames(state, true, 10000); }
 
 }  // namespace
 
 BENCHMARK(BM_DinerPlain)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_DinerRetroEffects)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_DinerRetroEffects100Decals)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_DinerRetroEffects10kDecals)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 int main(int argc, char** argv) {

@@ -27,7 +27,6 @@
 namespace {
 
 constexpr int kOutlineLayer = 8;
-constexpr int kDecalTile = 8;  // pixels; a mark's rectangle inside a tile fits in 4 bits a side
 const int kCameraDepthTexture = Shader::PropertyToID("_CameraDepthTexture");
 const int kOutlineMask = Shader::PropertyToID("_OutlineMask");
 const int kOutlineColor = Shader::PropertyToID("_OutlineColor");
@@ -490,7 +489,7 @@ void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarge
     static Shader* standard = Shader::Find("Decal/Retro");
     Vector3 eye = cam.transform().position();
     const Matrix4x4& vp = cameraUniforms_.viewProj;
-    const int w = t.width, h = t.height, tilesX = (w + kDecalTile - 1) / kDecalTile, tilesY = (h + kDecalTile - 1) / kDecalTile;
+    const int w = t.width, h = t.height;
 
     // Marks of the standard decal shader that lie wholly in front of the camera go through the
     // tiled pass, which costs about the same for ten marks or ten thousand; consecutive materials
@@ -498,45 +497,19 @@ void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarge
     // rest are drawn as instanced boxes.
     Material* passMaterial = nullptr;
     auto flushTiled = [&] {
-        if (tileRects_.empty()) return;
-        if (int(tileData_.size() / 4) > dev_.maxBufferTexels) {
+        if (tiles_.empty()) return;
+        if (int(tiles_.marks().size() / 4) > dev_.maxBufferTexels) {
             Debug::LogWarning("Decals: more marks than the tiled pass holds; some are not drawn");
         } else if (GpuProgram* p = dev_.Use(*tiled)) {
-            // Counting sort of the marks into their tiles; each entry keeps the mark's number and
-            // its rectangle within the tile.
-            tileTable_.assign(size_t(tilesX * tilesY) * 2, 0);
-            auto tiles = [&](const std::array<int, 4>& r, auto&& f) {
-                for (int ty = r[1] / kDecalTile; ty <= (r[3] - 1) / kDecalTile; ++ty)
-                    for (int tx = r[0] / kDecalTile; tx <= (r[2] - 1) / kDecalTile; ++tx) f(tx, ty);
-            };
-            for (auto& r : tileRects_) tiles(r, [&](int tx, int ty) { ++tileTable_[size_t(ty * tilesX + tx) * 2 + 1]; });
-            uint32_t total = 0;
-            for (size_t i = 0; i < tileTable_.size(); i += 2) {
-                tileTable_[i] = total;
-                total += tileTable_[i + 1];
-                tileTable_[i + 1] = 0;
-            }
-            tileList_.resize(size_t(total) * 2);
-            for (uint32_t n = 0; n < tileRects_.size(); ++n) {
-                auto& r = tileRects_[n];
-                tiles(r, [&](int tx, int ty) {
-                    uint32_t* e = &tileTable_[size_t(ty * tilesX + tx) * 2];
-                    auto local = [](int v, int base) { return uint32_t(std::clamp(v - base, 0, kDecalTile)); };
-                    int bx = tx * kDecalTile, by = ty * kDecalTile;
-                    size_t at = size_t(e[0] + e[1]++) * 2;
-                    tileList_[at] = n;
-                    tileList_[at + 1] = local(r[0], bx) | local(r[1], by) << 4 | local(r[2], bx) << 8 | local(r[3], by) << 12;
-                });
-            }
-            dev_.SetDecalTiles(tileData_, tileTable_, tileList_);
+            tiles_.Bin(w, h);
+            dev_.SetDecalTiles(tiles_.marks(), tiles_.table(), tiles_.list());
             dev_.SetRenderState(tiled->state());
             dev_.ApplyMaterial(*p, *tiled, passMaterial);
-            dev_.BindDecalTiles(p->program, tilesX, kDecalTile);
+            dev_.BindDecalTiles(p->program, tiles_.tilesX(), DecalTiles::kTileSize);
             dev_.DrawFullscreen();
-            stats.decals += int(tileRects_.size());
+            stats.decals += tiles_.count();
         }
-        tileData_.clear();
-        tileRects_.clear();
+        tiles_.Clear();
     };
 
     for (const DecalGroup* group : drawnGroups_) {
@@ -545,7 +518,7 @@ void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarge
         if (canTile && passMaterial &&
             (mat->mainTexture() != passMaterial->mainTexture() || mat->GetFloat(kAngleFade) != passMaterial->GetFloat(kAngleFade)))
             flushTiled();
-        if (canTile && tileRects_.empty()) passMaterial = mat;
+        if (canTile && tiles_.empty()) passMaterial = mat;
         Color colour = mat->color();
         instanceData_.clear();
         for (const DecalProjector* d : group->decals) {
@@ -555,28 +528,10 @@ void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarge
             const Matrix4x4& wb = p.worldToBox;
             float rows[12] = {wb(0, 0), wb(0, 1), wb(0, 2), wb(0, 3), wb(1, 0), wb(1, 1), wb(1, 2), wb(1, 3),
                               wb(2, 0), wb(2, 1), wb(2, 2), wb(2, 3)};
-            bool inFront = canTile;
-            float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
-            if (inFront) {
-                // The box's corners on screen: its centre and half axes in clip space, combined.
-                Matrix4x4 m = vp * p.boxToWorld;
-                Vector4 c = m.GetColumn(3), ax = m.GetColumn(0) * 0.5f, ay = m.GetColumn(1) * 0.5f, az = m.GetColumn(2) * 0.5f;
-                for (int k = 0; k < 8 && inFront; ++k) {
-                    Vector4 q = c + ((k & 1) ? ax : -ax) + ((k & 2) ? ay : -ay) + ((k & 4) ? az : -az);
-                    if (q.w <= cam.nearClipPlane * 0.5f) inFront = false;
-                    float x = (q.x / q.w * 0.5f + 0.5f) * float(w), y = (q.y / q.w * 0.5f + 0.5f) * float(h);
-                    lo[0] = std::min(lo[0], x), hi[0] = std::max(hi[0], x);
-                    lo[1] = std::min(lo[1], y), hi[1] = std::max(hi[1], y);
-                }
-            }
-            if (inFront) {
-                // Whole pixels the box may touch, a pixel wider each way.
-                int x0 = std::max(0, int(std::floor(lo[0])) - 1), y0 = std::max(0, int(std::floor(lo[1])) - 1);
-                int x1 = std::min(w, int(std::ceil(hi[0])) + 1), y1 = std::min(h, int(std::ceil(hi[1])) + 1);
-                if (x1 <= x0 || y1 <= y0) continue;
-                tileData_.insert(tileData_.end(), rows, rows + 12);
-                tileData_.insert(tileData_.end(), {colour.r, colour.g, colour.b, colour.a * d->fadeFactor});
-                tileRects_.push_back({x0, y0, x1, y1});
+            std::array<int, 4> r;
+            if (canTile && DecalTiles::ScreenRect(vp * p.boxToWorld, cam.nearClipPlane, w, h, r)) {
+                if (r[2] <= r[0] || r[3] <= r[1]) continue;
+                tiles_.Add(rows, Color(colour.r, colour.g, colour.b, colour.a * d->fadeFactor), r[0], r[1], r[2], r[3]);
                 continue;
             }
             instanceData_.insert(instanceData_.end(), p.boxToWorld.m, p.boxToWorld.m + 16);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/render/Bounds.h"
+#include "engine/render/DecalTiles.h"
 #include "engine/render/Draw2D.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderingData.h"
@@ -88,9 +89,8 @@ private:
     std::vector<uint32_t> quadIndices_;
     GLuint particleVao_ = 0, particleVbo_ = 0, particleIbo_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0;
-    std::vector<float> instanceData_, tileData_;
-    std::vector<std::array<int, 4>> tileRects_;
-    std::vector<uint32_t> tileTable_, tileList_;
+    std::vector<float> instanceData_;
+    DecalTiles tiles_;
     std::vector<Vertex2D> batch_;
     std::vector<DecalGroup> decalGroups_;
     std::vector<DecalGroup*> drawnGroups_;

@@ -1,0 +1,63 @@
+#include "engine/render/DecalTiles.h"
+
+#include <algorithm>
+#include <cmath>
+
+void DecalTiles::Add(const float rows[12], const Color& colour, int x0, int y0, int x1, int y1) {
+    marks_.insert(marks_.end(), rows, rows + 12);
+    marks_.insert(marks_.end(), {colour.r, colour.g, colour.b, colour.a});
+    rects_.push_back({x0, y0, x1, y1});
+}
+
+void DecalTiles::Clear() {
+    marks_.clear();
+    rects_.clear();
+}
+
+template <class F> void DecalTiles::ForTiles(const std::array<int, 4>& r, F&& f) {
+    for (int ty = r[1] / kTileSize; ty <= (r[3] - 1) / kTileSize; ++ty)
+        for (int tx = r[0] / kTileSize; tx <= (r[2] - 1) / kTileSize; ++tx) f(tx, ty);
+}
+
+// A counting sort: count each tile's marks, turn the counts into starts, then place the marks.
+void DecalTiles::Bin(int width, int height) {
+    tilesX_ = (width + kTileSize - 1) / kTileSize;
+    int tilesY = (height + kTileSize - 1) / kTileSize;
+    table_.assign(size_t(tilesX_ * tilesY) * 2, 0);
+    for (auto& r : rects_) ForTiles(r, [&](int tx, int ty) { ++table_[size_t(ty * tilesX_ + tx) * 2 + 1]; });
+    uint32_t total = 0;
+    for (size_t i = 0; i < table_.size(); i += 2) {
+        table_[i] = total;
+        total += table_[i + 1];
+        table_[i + 1] = 0;
+    }
+    list_.resize(size_t(total) * 2);
+    auto local = [](int v, int base) { return uint32_t(std::clamp(v - base, 0, kTileSize)); };
+    for (uint32_t n = 0; n < rects_.size(); ++n) {
+        const auto& r = rects_[n];
+        ForTiles(r, [&](int tx, int ty) {
+            uint32_t* e = &table_[size_t(ty * tilesX_ + tx) * 2];
+            int bx = tx * kTileSize, by = ty * kTileSize;
+            size_t at = size_t(e[0] + e[1]++) * 2;
+            list_[at] = n;
+            list_[at + 1] = local(r[0], bx) | local(r[1], by) << 4 | local(r[2], bx) << 8 | local(r[3], by) << 12;
+        });
+    }
+}
+
+bool DecalTiles::ScreenRect(const Matrix4x4& m, float nearClip, int w, int h, std::array<int, 4>& rect) {
+    // The box's corners on screen: its centre and half axes in clip space, combined.
+    Vector4 c = m.GetColumn(3), ax = m.GetColumn(0) * 0.5f, ay = m.GetColumn(1) * 0.5f, az = m.GetColumn(2) * 0.5f;
+    float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+    for (int k = 0; k < 8; ++k) {
+        Vector4 q = c + ((k & 1) ? ax : -ax) + ((k & 2) ? ay : -ay) + ((k & 4) ? az : -az);
+        if (q.w <= nearClip * 0.5f) return false;
+        float x = (q.x / q.w * 0.5f + 0.5f) * float(w), y = (q.y / q.w * 0.5f + 0.5f) * float(h);
+        lo[0] = std::min(lo[0], x), hi[0] = std::max(hi[0], x);
+        lo[1] = std::min(lo[1], y), hi[1] = std::max(hi[1], y);
+    }
+    // Whole pixels the box may touch, a pixel wider each way.
+    rect = {std::max(0, int(std::floor(lo[0])) - 1), std::max(0, int(std::floor(lo[1])) - 1),
+            std::min(w, int(std::ceil(hi[0])) + 1), std::min(h, int(std::ceil(hi[1])) + 1)};
+    return true;
+}

@@ -1,0 +1,105 @@
+#include "engine/render/DecalTiles.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One entry of a tile: the mark's number and its rectangle inside the tile.
+struct Entry {
+    uint32_t mark;
+    int x0, y0, x1, y1;
+    bool operator==(const Entry& o) const { return mark == o.mark && x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1; }
+};
+
+std::vector<Entry> TileEntries(const DecalTiles& t, int tx, int ty) {
+    const auto& table = t.table();
+    size_t i = size_t(ty * t.tilesX() + tx) * 2;
+    std::vector<Entry> out;
+    for (uint32_t k = 0; k < table[i + 1]; ++k) {
+        uint32_t at = (table[i] + k) * 2, r = t.list()[at + 1];
+        out.push_back({t.list()[at], int(r & 15), int(r >> 4 & 15), int(r >> 8 & 15), int(r >> 12 & 15)});
+    }
+    return out;
+}
+
+struct Case {
+    std::string name;
+    int width, height;
+    std::vector<std::array<int, 4>> marks;  // x0, y0, x1, y1
+    // Expected entries of the tiles that have any; all others must be empty.
+    std::vector<std::pair<std::array<int, 2>, std::vector<Entry>>> tiles;
+};
+
+class DecalTileBinning : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DecalTileBinning, EveryMarkIsListedInEachTileItReachesWithItsRectangleThere) {
+    const Case& c = GetParam();
+    DecalTiles t;
+    const float rows[12] = {};
+    for (auto& m : c.marks) t.Add(rows, Color(1, 1, 1, 1), m[0], m[1], m[2], m[3]);
+    t.Bin(c.width, c.height);
+    int tilesX = (c.width + 7) / 8, tilesY = (c.height + 7) / 8;
+    ASSERT_EQ(t.tilesX(), tilesX);
+    ASSERT_EQ(t.table().size(), size_t(tilesX * tilesY) * 2);
+    EXPECT_EQ(t.marks().size(), c.marks.size() * 16);
+    size_t listed = 0;
+    for (int ty = 0; ty < tilesY; ++ty)
+        for (int tx = 0; tx < tilesX; ++tx) {
+            std::vector<Entry> want;
+            for (auto& [at, entries] : c.tiles)
+                if (at[0] == tx && at[1] == ty) want = entries;
+            EXPECT_EQ(TileEntries(t, tx, ty), want) << "tile " << tx << "," << ty;
+            listed += want.size();
+        }
+    EXPECT_EQ(t.list().size(), listed * 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, DecalTileBinning,
+    ::testing::Values(
+        Case{"InsideOneTile", 16, 16, {{9, 1, 12, 5}}, {{{1, 0}, {{0, 1, 1, 4, 5}}}}},
+        Case{"AcrossFourTiles", 16, 16, {{6, 5, 10, 11}},
+             {{{0, 0}, {{0, 6, 5, 8, 8}}}, {{1, 0}, {{0, 0, 5, 2, 8}}}, {{0, 1}, {{0, 6, 0, 8, 3}}}, {{1, 1}, {{0, 0, 0, 2, 3}}}}},
+        Case{"MarksKeepTheirOrderInATile", 8, 8, {{0, 0, 8, 8}, {2, 2, 3, 3}, {1, 0, 2, 8}},
+             {{{0, 0}, {{0, 0, 0, 8, 8}, {1, 2, 2, 3, 3}, {2, 1, 0, 2, 8}}}}},
+        Case{"ATargetThatIsNotWholeTiles", 20, 10, {{17, 9, 20, 10}}, {{{2, 1}, {{0, 1, 1, 4, 2}}}}},
+        Case{"NoMarks", 24, 8, {}, {}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(DecalTiles, ClearForgetsTheMarksAndABinAfterItListsNone) {
+    DecalTiles t;
+    const float rows[12] = {};
+    t.Add(rows, Color(1, 0, 0, 1), 0, 0, 4, 4);
+    EXPECT_FALSE(t.empty());
+    t.Clear();
+    EXPECT_TRUE(t.empty());
+    t.Bin(8, 8);
+    EXPECT_TRUE(t.list().empty());
+    EXPECT_EQ(t.table(), (std::vector<uint32_t>{0, 0}));
+}
+
+// A unit box a few metres in front of a camera, and the same box reaching behind it.
+TEST(DecalTiles, AScreenRectCoversTheBoxAndNoneExistsForABoxBehindTheCamera) {
+    Matrix4x4 proj = Matrix4x4::Perspective(60, 2, 0.1f, 100);
+    Matrix4x4 view = Matrix4x4::LookAt(Vector3(0, 0, 0), Vector3(0, 0, 1));
+    std::array<int, 4> r{};
+    Matrix4x4 ahead = proj * view * Matrix4x4::TRS(Vector3(0, 0, 5), Quaternion::identity(), Vector3(1, 1, 1));
+    ASSERT_TRUE(DecalTiles::ScreenRect(ahead, 0.1f, 200, 100, r));
+    // Centred, and as wide as the near face seen from 4.5 m (plus a pixel each way).
+    EXPECT_EQ(r[0] + r[2], 200);
+    EXPECT_EQ(r[1] + r[3], 100);
+    float half = 0.5f / 4.5f / std::tan(Mathf::Deg2Rad * 30) * 50;
+    EXPECT_NEAR(r[3] - r[1], 2 * half + 2, 2);
+    Matrix4x4 across = proj * view * Matrix4x4::TRS(Vector3(0, 0, 0.2f), Quaternion::identity(), Vector3(1, 1, 1));
+    EXPECT_FALSE(DecalTiles::ScreenRect(across, 0.1f, 200, 100, r));
+    // Off to the side: cut to the target, so empty.
+    Matrix4x4 aside = proj * view * Matrix4x4::TRS(Vector3(40, 0, 5), Quaternion::identity(), Vector3(1, 1, 1));
+    ASSERT_TRUE(DecalTiles::ScreenRect(aside, 0.1f, 200, 100, r));
+    EXPECT_TRUE(r[2] <= r[0] || r[3] <= r[1]);
+}
+
+}  // namespace
