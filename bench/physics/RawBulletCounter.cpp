@@ -93,7 +93,7 @@ struct RawBulletCounter::Impl {
         dispatcher.registerCollisionCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE, &multipoint);
         dispatcher.registerCollisionCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &multipoint);
         dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE, &multipoint);
-        if (s.sweepAndPrune) broadphase = std::make_unique<bt32BitAxisSweep3>(btVector3(-1000, -1000, -1000), btVector3(1000, 1000, 1000));
+        if (s.sweepAndPrune) broadphase = std::make_unique<bt32BitAxisSweep3>(btVector3(-1000, -1000, -1000), btVector3(1000, 1000, 1000), 65535);
         else broadphase = std::make_unique<btDbvtBroadphase>();
         world = std::make_unique<ReferenceWorld>(&dispatcher, broadphase.get(), &solver, &config);
         world->setGravity(btVector3(0, -9.81f, 0));

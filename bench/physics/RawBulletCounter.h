@@ -7,7 +7,7 @@
 #include "CounterScene.h"
 
 struct RawBulletSettings {
-    bool sweepAndPrune = false;   // the broad phase: sweep and prune instead of the dynamic tree
+    bool sweepAndPrune = false;  // the broad phase: sweep and prune, or (as the engine) the dynamic tree
     float deactivationTime = 1.0f;  // seconds below the sleep thresholds before a body sleeps
 };
 

@@ -206,6 +206,7 @@ void PhysicsWorld::BuildOwnObject(ColliderProxy& cp) {
     if (kind == kTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     o->setCollisionFlags(flags);
     o->setUserIndex(kind);
+    o->setUserIndex2(cp.collider->gameObject().layer());
     o->setUserPointer(&cp);
     o->setFriction(kFriction);
     o->setRestitution(0);
@@ -348,6 +349,7 @@ void PhysicsWorld::RebuildBody(BodyProxy& bp) {
     b->setCollisionFlags(flags);
     b->setFlags(b->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     b->setUserIndex(kinematic ? kKinematic : kBody);
+    b->setUserIndex2(rb.gameObject().layer());
     b->setUserPointer(&bp);
     world_->addRigidBody(b, 1, -1);
     if (!kinematic) {
@@ -504,9 +506,12 @@ void PhysicsWorld::ApplyPending(BodyProxy& bp, float dt) {
         if (rb.impulse_.sqrMagnitude() > 0) { b->applyCentralImpulse(ToBt(rb.impulse_)); push = true; }
         if (rb.angularImpulse_.sqrMagnitude() > 0) { b->applyTorqueImpulse(ToBt(rb.angularImpulse_)); push = true; }
         // Changes of angular velocity asked for directly are weighed by the inertia here, once it is known.
-        btMatrix3x3 inertia = b->getInvInertiaTensorWorld().inverse();
-        if (rb.angularAcceleration_.sqrMagnitude() > 0) { b->applyTorque(inertia * ToBt(rb.angularAcceleration_)); push = true; }
-        if (rb.angularVelocityChange_.sqrMagnitude() > 0) { b->applyTorqueImpulse(inertia * ToBt(rb.angularVelocityChange_)); push = true; }
+        if (rb.angularAcceleration_.sqrMagnitude() > 0 || rb.angularVelocityChange_.sqrMagnitude() > 0) {
+            btMatrix3x3 inertia = b->getInvInertiaTensorWorld().inverse();
+            if (rb.angularAcceleration_.sqrMagnitude() > 0) b->applyTorque(inertia * ToBt(rb.angularAcceleration_));
+            if (rb.angularVelocityChange_.sqrMagnitude() > 0) b->applyTorqueImpulse(inertia * ToBt(rb.angularVelocityChange_));
+            push = true;
+        }
         if (push) b->activate(true);
         if (rb.sleepRequest_ == 1) {
             b->setLinearVelocity(btVector3(0, 0, 0));

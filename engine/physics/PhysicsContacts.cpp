@@ -14,12 +14,8 @@ namespace {
 constexpr int kContactMarker = -7;     // m_index0/1 of manifold points whose part ids hold our slots
 constexpr float kTouchDistance = 0.001f;
 
-int LayerOf(const btCollisionObject* o) {
-    if (!o) return 0;
-    if (o->getUserIndex() == kBody || o->getUserIndex() == kKinematic)
-        return static_cast<BodyProxy*>(o->getUserPointer())->rb->gameObject().layer();
-    return static_cast<ColliderProxy*>(o->getUserPointer())->collider->gameObject().layer();
-}
+// The layer as of the last RefreshLayers.
+int LayerOf(const btCollisionObject* o) { return o ? o->getUserIndex2() : 0; }
 
 bool IsBeingDestroyed(const SceneObject& o) {
     for (const SceneObject* s = &o; s; s = s->parentObject())
@@ -243,6 +239,7 @@ Vector3 PhysicsWorld::PointVelocity(const BodyProxy& bp, bool alreadyInside) con
 
 void PhysicsWorld::FindCollisions() {
     std::vector<Touch> now;
+    std::vector<Touch> fresh;  // touching now and not after the last step: few, searched in full
     auto ownerSerial = [](const btCollisionObject* o) -> uint64_t {
         int k = o->getUserIndex();
         if (k == kBody || k == kKinematic) return static_cast<BodyProxy*>(o->getUserPointer())->serial;
@@ -252,12 +249,25 @@ void PhysicsWorld::FindCollisions() {
         int k = o->getUserIndex();
         return (k == kBody || k == kKinematic) ? static_cast<BodyProxy*>(o->getUserPointer()) : nullptr;
     };
+    // Bullet's narrow phase passes over pairs in which neither side is awake, so their manifolds
+    // are as the last scan found them: such a pair touches now exactly when it touched then.
+    auto still = [](const btCollisionObject* o) {
+        int k = o->getUserIndex();
+        bool body = k == kBody || k == kKinematic;
+        return !o->isActive() && (!body || static_cast<BodyProxy*>(o->getUserPointer())->asleepAtStep);
+    };
     auto scan = [&](btPersistentManifold* m, bool predictive) {
         int n = m->getNumContacts();
         if (n == 0) return;
         const btCollisionObject* a = m->getBody0();
         const btCollisionObject* b = m->getBody1();
         if (a->getUserIndex() == kTrigger || b->getUserIndex() == kTrigger) return;
+        if (still(a) && still(b)) {
+            uint64_t sa = ownerSerial(a), sb = ownerSerial(b);
+            Touch key{std::min(sa, sb), std::max(sa, sb)};
+            if (std::binary_search(touching_.begin(), touching_.end(), key)) now.push_back(key);
+            return;
+        }
         int best = -1;
         btScalar bestImpulse = -1, deepest = 0;
         for (int i = 0; i < n; ++i) {
@@ -272,10 +282,10 @@ void PhysicsWorld::FindCollisions() {
         if (best < 0) return;
         uint64_t sa = ownerSerial(a), sb = ownerSerial(b);
         Touch key{std::min(sa, sb), std::max(sa, sb)};
-        bool known = std::binary_search(touching_.begin(), touching_.end(), key) ||
-                     std::find(now.begin(), now.end(), key) != now.end();
         now.push_back(key);
-        if (known) return;
+        if (std::binary_search(touching_.begin(), touching_.end(), key) || std::find(fresh.begin(), fresh.end(), key) != fresh.end())
+            return;
+        fresh.push_back(key);
 
         auto slotProxy = [&](const btManifoldPoint& p, int slot, const btCollisionObject* o) -> ColliderProxy* {
             if (p.m_index0 == kContactMarker && slot >= 0 && size_t(slot) < slots_.size() && slots_[size_t(slot)])
@@ -327,10 +337,13 @@ void PhysicsWorld::FindCollisions() {
         events_.push_back({EventKind::CollisionEnter, Ref<Collider>(cb->collider), Ref<Collider>(ca->collider), sideB});
     };
     // Predictive manifolds are in the dispatcher's list too; they are told apart by this one.
-    auto& predictive = static_cast<NgDynamicsWorld*>(world_.get())->predictiveManifolds();
+    auto& list = static_cast<NgDynamicsWorld*>(world_.get())->predictiveManifolds();
+    std::vector<const btPersistentManifold*> predictive(list.size());
+    for (int i = 0; i < list.size(); ++i) predictive[size_t(i)] = list[i];
+    std::sort(predictive.begin(), predictive.end());
     for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-        scan(m, predictive.findLinearSearch(m) < predictive.size());
+        scan(m, std::binary_search(predictive.begin(), predictive.end(), m));
     }
     std::sort(now.begin(), now.end());
     now.erase(std::unique(now.begin(), now.end()), now.end());

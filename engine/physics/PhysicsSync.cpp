@@ -95,6 +95,7 @@ void PhysicsWorld::SyncFromScene(bool) {
 }
 
 void PhysicsWorld::SyncTransforms() {
+    RefreshLayers();
     FlushStructure();
     SyncFromScene(true);
     FlushStructure();
@@ -114,6 +115,8 @@ void PhysicsWorld::WriteBack() {
             pose = bp->motion.target;
         } else {
             bp->prevPose = bp->currPose;
+            // Asleep through the whole step: Bullet moved nothing, and its speed is nil.
+            if (bp->asleepAtStep && !b->isActive() && !bp->moved) continue;
             bp->currPose = b->getWorldTransform();
             btScalar w = b->getAngularVelocity().length();
             if (w > rb.maxAngularVelocity && w > 0) b->setAngularVelocity(b->getAngularVelocity() * (rb.maxAngularVelocity / w));
@@ -155,6 +158,16 @@ void PhysicsWorld::PlaceAttachedTriggers() {
                 cp->object->setWorldTransform(ColliderWorldPose(*cp) * cp->leafOffset);
                 world_->updateSingleAabb(cp->object.get());
             }
+}
+
+// Bullet's pair filter and narrow phase read each object's layer from the object itself (its
+// second user index) instead of reaching through to the scene for every pair; the layers are
+// copied here, before anything in the step tests a pair.
+void PhysicsWorld::RefreshLayers() {
+    for (auto& u : colliders_)
+        if (u->object) u->object->setUserIndex2(u->collider->gameObject().layer());
+    for (auto& u : bodies_)
+        if (u->body) u->body->setUserIndex2(u->rb->gameObject().layer());
 }
 
 void PhysicsWorld::SortWriteOrder() {

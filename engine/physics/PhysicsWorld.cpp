@@ -179,6 +179,7 @@ void PhysicsWorld::Step(float dt) {
         ApplyBodyParams(*bp, dt);
         ApplyPending(*bp, dt);
         if (bp->body && !bp->builtKinematic) bp->preVelocity = bp->startVelocity = FromBt(bp->body->getLinearVelocity());
+        bp->asleepAtStep = bp->body && !bp->body->isActive();
     }
     world_->stepSimulation(dt, 0, dt);
     WriteBack();

@@ -33,7 +33,7 @@
 
 struct BodyProxy;
 
-// What a Bullet collision object stands for; stored in its user index.
+// What a Bullet collision object stands for; stored in its user index (its layer is in the second).
 enum ProxyKind : int { kStatic = 0, kBody = 1, kKinematic = 2, kTrigger = 3, kController = 4 };
 
 inline btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
@@ -115,6 +115,7 @@ struct BodyProxy {
     Vector3 startVelocity;     // as the step began
     btTransform prevPose = btTransform::getIdentity(), currPose = btTransform::getIdentity();
     bool moved = false;        // MovePosition/MoveRotation drove it this step
+    bool asleepAtStep = false; // asleep as Bullet's step began: Bullet leaves it and its contacts alone
 };
 
 struct SweepHit {
@@ -188,6 +189,7 @@ private:
     void ApplyPending(BodyProxy& bp, float dt);
     void SyncFromScene(bool fullCheck);
     void SortWriteOrder();
+    void RefreshLayers();
     void PlaceOwnObject(ColliderProxy& cp);
     void WakeAround(const btCollisionObject& obj);
     void WriteBack();
