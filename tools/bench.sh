@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs every speed benchmark with its reference in the same run and prints one table of goals:
+# each figure, what it is measured against, their ratio and the goal. Build first
+# (tools/build.sh). Timings on a shared machine are noisy: subject and reference are measured
+# side by side, repeated, and the medians compared.
+#   tools/bench.sh [repetitions]     (default 5)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+reps=${1:-5}
+out=build/bench-results
+mkdir -p "$out"
+display=()
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
+  display=(xvfb-run -a -s "-screen 0 1280x720x24")
+fi
+gbench() {  # name executable filter
+  "${@:4}" "$2" --benchmark_filter="$3" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
+    --benchmark_out="$out/$1.json" --benchmark_out_format=json >/dev/null
+}
+gbench physics build/bench/physics/bench_physics 'Settling|Resting'
+gbench ui build/bench/ui/bench_ui 'NestedImages'
+gbench render build/bench/render/bench_render 'Diner' "${display[@]}"
+: >"$out/frame.txt"
+for _ in $(seq "$reps"); do
+  build/nightgrill --headless --autoplay --mode endless --seed 1 --max-seconds 60 --bench | grep '^frame-ms' >>"$out/frame.txt"
+done
+python3 tools/bench_table.py "$out"
