@@ -44,19 +44,20 @@ void BotKitchen::Remember(GrabObject* g) {
 }
 
 void BotKitchen::FullScan() {
+    // From the registries, in the order a search of the scene would give, without its cost.
     items_.clear();
     known_.clear();
-    for (GrabObject* g : FindObjectsOfType<GrabObject>()) Remember(g);
+    for (GrabObject* g : Registered<GrabObject>::LiveInHierarchyOrder()) Remember(g);
     grillRefs_.clear();
-    for (Grill* g : FindObjectsOfType<Grill>()) grillRefs_.emplace_back(g);
+    for (Grill* g : Registered<Grill>::LiveInHierarchyOrder()) grillRefs_.emplace_back(g);
     stationRefs_.clear();
-    for (CraftingStation* st : FindObjectsOfType<CraftingStation>()) stationRefs_.emplace_back(st);
+    for (CraftingStation* st : Registered<CraftingStation>::LiveInHierarchyOrder()) stationRefs_.emplace_back(st);
     binRefs_.clear();
-    for (GarbageCan* b : FindObjectsOfType<GarbageCan>()) binRefs_.emplace_back(b);
-    for (TrashCan* b : FindObjectsOfType<TrashCan>()) binRefs_.emplace_back(b);
+    for (GarbageCan* b : Registered<GarbageCan>::LiveInHierarchyOrder()) binRefs_.emplace_back(b);
+    for (TrashCan* b : Registered<TrashCan>::LiveInHierarchyOrder()) binRefs_.emplace_back(b);
     sources_.clear();
     GameManager* gm = GameManager::instance;
-    for (PackageBox* box : FindObjectsOfType<PackageBox>()) {
+    for (PackageBox* box : Registered<PackageBox>::LiveInHierarchyOrder()) {
         if (!gm || box->packageID < 0 || box->packageID >= int(gm->allObjects.size())) continue;
         SceneObject* item = gm->allObjects[size_t(box->packageID)].get();
         GrabObject* g = item ? item->GetComponent<GrabObject>() : nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/scene/Registered.h"
 #include "engine/core/Math.h"
 #include "engine/core/Task.h"
 #include "engine/scene/Object.h"
@@ -15,7 +16,7 @@ class Transform;
 // An interactable the player can carry: pulled towards the hold point while held, thrown or
 // dropped along the view, handed over to station places, broken by hard impacts, cut, gone off
 // after a while, and carrying the additions an assembled dish is checked against.
-class GrabObject : public Interactable {
+class GrabObject : public Interactable, public Registered<GrabObject> {
 public:
     // Item identifier that orders, additions and stations compare.
     int grabObjectID = 0;

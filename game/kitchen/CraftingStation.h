@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/scene/Registered.h"
 #include "engine/core/Task.h"
 #include "engine/scene/Object.h"
 #include "game/core/TriggerObject.h"
@@ -11,7 +12,7 @@ class Transform;
 
 // The assembly station: holds one base (a bun, a bowl or a plate) and fixes the ingredients
 // dropped on it to that base, recording them in the base's additions.
-class CraftingStation : public TriggerObject {
+class CraftingStation : public TriggerObject, public Registered<CraftingStation> {
 public:
     Ref<GrabObject> currentCraftingObj;
     Ref<Transform> bunPos;

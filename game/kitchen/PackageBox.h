@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/scene/Registered.h"
 #include "engine/core/Task.h"
 #include "engine/scene/Object.h"
 #include "game/core/Interactable.h"
@@ -7,7 +8,7 @@ class Transform;
 
 // A box that never runs out: each press puts a fresh copy of one kitchen template into the
 // player's hands, or leaves it at the spawn point when the hands are full.
-class PackageBox : public Interactable {
+class PackageBox : public Interactable, public Registered<PackageBox> {
 public:
     // Index of the template in the game manager's allObjects.
     int packageID = 0;
