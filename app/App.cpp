@@ -1,13 +1,16 @@
 #include "app/App.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <thread>
 #include <nlohmann/json.hpp>
 
 #include "app/AppTypes.h"
+#include "app/ErrorScreen.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -38,10 +41,25 @@
 using Clock = std::chrono::steady_clock;
 
 int App::Run() {
-    if (!Init()) return 1;
-    Loop();
+    const bool started = Init();
+    if (started) Loop();
+    const std::string failure = Application::startError();
+    if (!failure.empty() && Window::Get()) {
+        Application::state().quit = false;
+        ErrorScreen::Build(failure);
+        showingError_ = true;
+        Loop();
+    }
+    const bool dumped = !started || o_.dumpState.empty() || WriteStateDump();
+    if (started && o_.bench) PrintBench();
     Shutdown();
-    return 0;
+    return failure.empty() && dumped ? 0 : 1;
+}
+
+bool App::Fail(const std::string& line) {
+    Debug::LogError(line);
+    Application::FailToStart(line);
+    return false;
 }
 
 bool App::Init() {
@@ -59,25 +77,14 @@ bool App::Init() {
     bool haveList = SceneManager::LoadBuildList(&error);
     std::string first = o_.scene;
     if (first.empty()) {
-        if (!haveList || SceneManager::buildList().empty()) {
-            Debug::LogError(haveList ? "content/scenes/build.json lists no scene" : error);
-            return false;
-        }
+        if (!haveList || SceneManager::buildList().empty())
+            return Fail(haveList ? "content/scenes/build.json lists no scene" : error);
         first = SceneManager::buildList()[0];
     }
-    if (!SceneManager::LoadSceneNow(first, &error)) {
-        Debug::LogError(error);
-        return false;
-    }
-    if (!o_.mode.empty() && !MainMenu::RequestStart(o_.mode, o_.day, &error)) {
-        Debug::LogError("--mode: " + error);
-        return false;
-    }
+    if (!SceneManager::LoadSceneNow(first, &error)) return Fail(error);
+    if (!o_.mode.empty() && !MainMenu::RequestStart(o_.mode, o_.day, &error)) return Fail("--mode: " + error);
     if (!o_.inputScript.empty()) {
-        if (!InputScript::Get().Load(o_.inputScript, &error)) {
-            Debug::LogError(error);
-            return false;
-        }
+        if (!InputScript::Get().Load(o_.inputScript, &error)) return Fail(error);
         InputScript::Get().Start(float(o_.fixedDt));
     }
     if (o_.autoplay) Bot::Enable();
@@ -87,10 +94,7 @@ bool App::Init() {
 bool App::InitPlatform() {
     if (!o_.headless) {
         WindowSettings ws;
-        if (!Window::Create(ws)) {
-            Debug::LogError("No window could be opened; run with --headless where there is no display");
-            return false;
-        }
+        if (!Window::Create(ws)) return Fail("No window could be opened; run with --headless where there is no display");
         Canvas::SetScreenSize(Window::Get()->drawableWidth(), Window::Get()->drawableHeight());
         Window::Get()->onResized.AddListener([](int, int) {
             Canvas::SetScreenSize(Window::Get()->drawableWidth(), Window::Get()->drawableHeight());
@@ -106,7 +110,7 @@ bool App::InitPlatform() {
     UISystem::Register();
     UIInputFeeder::Install();
     // The renderer registers last so that it draws what the UI submitted this frame.
-    if (Window::Get() && !RenderSystem::Init()) return false;
+    if (Window::Get() && !RenderSystem::Init()) return Fail("The renderer could not start");
     FontLibrary::EnsureLoaded();
     Localization::Initialize();
     return true;
@@ -132,7 +136,7 @@ void App::TakeDueScreenshots() {
 }
 
 bool App::ShouldStop() const {
-    if (Application::quitRequested()) return true;
+    if (Application::quitRequested() || (!showingError_ && !Application::startError().empty())) return true;
     if (o_.maxFrames >= 0 && (long long)Time::frameCount() >= o_.maxFrames) return true;
     if (o_.maxSeconds >= 0 && Time::unscaledTime() >= o_.maxSeconds - 1e-9) return true;
     return false;
@@ -145,18 +149,23 @@ void App::Loop() {
         double realDt = o_.headless ? o_.fixedDt : std::chrono::duration<double>(start - last).count();
         last = start;
         World::Get().Step(realDt);
-        Draw2D::Clear();
-        TakeDueScreenshots();
-        if (Window::Get()) {
-            Window::Get()->SwapBuffers();
-            if (Window::Get()->closeRequested()) Application::Quit();
-        }
-        frameMs_.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        PresentFrame();
+        // Only --bench reads the frame times; a long run without it keeps none.
+        if (o_.bench) frameMs_.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         if (!o_.headless) FramePacer::EndFrame();
     }
 }
 
-void App::WriteStateDump() const {
+void App::PresentFrame() {
+    Draw2D::Clear();
+    TakeDueScreenshots();
+    if (Window::Get()) {
+        Window::Get()->SwapBuffers();
+        if (Window::Get()->closeRequested()) Application::Quit();
+    }
+}
+
+bool App::WriteStateDump() const {
     nlohmann::json j = StateDump::Collect();
     j["scene"] = World::Get().activeScene().name();
     j["frame"] = Time::frameCount();
@@ -166,11 +175,16 @@ void App::WriteStateDump() const {
     std::string text = j.dump(2) + "\n";
     if (o_.dumpState == "-") {
         std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fflush(stdout);
-        return;
+        return std::fflush(stdout) == 0 && !std::ferror(stdout);
     }
     std::ofstream out(o_.dumpState, std::ios::binary);
-    if (!out || !(out << text)) Debug::LogError("--dump-state: cannot write " + o_.dumpState);
+    if (out) out << text;
+    if (out) out.close();
+    if (!out) {
+        Debug::LogError("--dump-state: cannot write " + o_.dumpState + " (" + std::strerror(errno) + ")");
+        return false;
+    }
+    return true;
 }
 
 void App::PrintBench() const {
@@ -187,8 +201,7 @@ void App::PrintBench() const {
 }
 
 void App::Shutdown() {
-    if (!o_.dumpState.empty()) WriteStateDump();
-    if (o_.bench) PrintBench();
+    // Pending loads and scenes go before the platform systems their objects registered with.
     World::Get().Reset();
     ShutdownPlatform();
 }

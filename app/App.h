@@ -8,20 +8,25 @@
 class App {
 public:
     explicit App(Options options) : o_(std::move(options)) {}
-    // The process exit code: 0 after a clean run, 1 when start-up failed.
+    // The process exit code: 0 after a clean run, 1 when start-up failed, content the game
+    // needs failed on the way, or the state snapshot could not be written.
     int Run();
 
 private:
     bool Init();
+    // Logs a start-up failure and keeps it for the exit code and the error screen.
+    bool Fail(const std::string& line);
     bool InitPlatform();
     void ShutdownPlatform();
     void Loop();
     void Shutdown();
     bool ShouldStop() const;
     void TakeDueScreenshots();
-    void WriteStateDump() const;
+    void PresentFrame();
+    bool WriteStateDump() const;
     void PrintBench() const;
 
     Options o_;
     std::vector<double> frameMs_;
+    bool showingError_ = false;
 };

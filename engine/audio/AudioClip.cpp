@@ -37,7 +37,7 @@ std::shared_ptr<AudioClip> AudioClip::Find(const std::string& name) {
     auto clip = SoundSynth::Load(name, &err);
     if (!clip) {
         Reported().insert(name);
-        Debug::LogError("Audio clip \"" + name + "\": " + err);
+        Debug::LogWarning("Audio clip \"" + name + "\": " + err + " (it plays as silence)");
         return nullptr;
     }
     lib[name] = clip;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Content.h"
+#include "engine/data/ContentJson.h"
 #include "engine/data/LoadContext.h"
 
 namespace {
@@ -49,7 +50,7 @@ AudioMixer& AudioMixer::Main() {
         std::unique_ptr<AudioMixer> m;
         if (Content::ReadFile(file, text, &err)) m = FromJson(text, file, &err);
         if (!m) {
-            Debug::LogError(err + " (using the built-in mixer)");
+            Debug::LogWarning(err + " (using the built-in mixer)");
             m = Default();
         }
         return m;
@@ -61,10 +62,9 @@ std::unique_ptr<AudioMixer> AudioMixer::FromJson(const std::string& text, const 
     LoadContext ctx;
     ctx.file = file;
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        if (error) *error = file + ": /: bad JSON: " + e.what();
+    std::string parseError;
+    if (!ContentJson::Parse(text, file, doc, parseError)) {
+        if (error) *error = parseError;
         return nullptr;
     }
     std::unique_ptr<AudioMixer> m(new AudioMixer());

@@ -10,6 +10,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/data/Content.h"
+#include "engine/data/ContentJson.h"
 #include "engine/data/LoadContext.h"
 
 namespace {
@@ -390,10 +391,9 @@ std::shared_ptr<AudioClip> SoundSynth::FromRecipe(const std::string& text, const
     LoadContext ctx;
     ctx.file = file;
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        if (error) *error = file + ": /: bad JSON: " + e.what();
+    std::string parseError;
+    if (!ContentJson::Parse(text, file, doc, parseError)) {
+        if (error) *error = parseError;
         return nullptr;
     }
     Recipe r;
@@ -435,6 +435,10 @@ std::shared_ptr<AudioClip> SoundSynth::FromRecipe(const std::string& text, const
 }
 
 std::shared_ptr<AudioClip> SoundSynth::Load(const std::string& name, std::string* error) {
+    if (!Content::IsSafeName(name)) {
+        if (error) *error = "bad sound name \"" + name + "\" (names stay inside content/sounds)";
+        return nullptr;
+    }
     std::string file = Content::Path("sounds/" + name + ".json"), text;
     if (!Content::ReadFile(file, text, error)) return nullptr;
     return FromRecipe(text, name, file, error);

@@ -3,20 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/data/Content.h"
+#include "engine/data/ContentJson.h"
 #include "engine/data/Reflect.h"
 #include "engine/data/TemplateLibrary.h"
 #include "engine/scene/World.h"
 
 namespace {
-std::string LineColumn(const std::string& text, size_t byte) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') { ++line; col = 1; }
-        else ++col;
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
 // "a Lamp" -> "Lamp"
 std::string Bare(const std::string& wanted) {
     if (wanted.rfind("a ", 0) == 0) return wanted.substr(2);
@@ -56,13 +48,9 @@ bool SceneBuilder::Parse() {
         std::string err;
         if (!Content::ReadFile(ctx_.file, text_, &err)) return ctx_.FailAt("/", err.substr(err.find(": ") + 2));
     }
-    try {
-        doc_ = nlohmann::json::parse(text_);
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string what = e.what();
-        auto pos = what.find("syntax error");
-        return ctx_.FailAt("/", "bad JSON at " + LineColumn(text_, e.byte ? e.byte - 1 : 0) + ": " +
-                                    (pos == std::string::npos ? what : what.substr(pos)));
+    if (std::string parseError; !ContentJson::Parse(text_, ctx_.file, doc_, parseError)) {
+        if (ctx_.error.empty()) ctx_.error = parseError;
+        return false;
     }
     if (isTemplate_) {
         if (!doc_.is_object()) return ctx_.FailAt("/", "a template is one object, found " + JsonTypeName(doc_));

@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Content.h"
+#include "engine/data/ContentJson.h"
 #include "engine/data/SceneBuilder.h"
 #include "engine/scene/World.h"
 
@@ -38,6 +39,7 @@ public:
             for (int i = 0; i < SceneManager::objectsPerFrame && b.Step(); ++i) {}
             if (b.failed()) {
                 op->failed_ = true;
+                op->error_ = b.error();
                 Debug::LogError(b.error());
                 continue;
             }
@@ -60,20 +62,31 @@ public:
             }
         std::erase_if(ops, [](auto& op) { return op->done_ || op->failed_; });
     }
+    // Half-built scenes go now, in the shutdown's order, not from a static destructor after
+    // the systems their objects were registered with are gone.
+    void OnReset() override {
+        for (auto& op : ops) {
+            if (op->done_) continue;
+            op->failed_ = true;
+            op->error_ = "the load was cancelled";
+            op->builder.reset();
+        }
+        ops.clear();
+    }
     std::vector<std::shared_ptr<AsyncOperation>> ops;
 };
 
 std::string SceneManager::ScenePath(const std::string& name) { return Content::Path("scenes/" + name + ".json"); }
 
 bool SceneManager::LoadBuildList(std::string* error) {
-    std::string text, err;
+    std::string err;
     std::string path = Content::Path("scenes/build.json");
-    if (!Content::ReadFile(path, text, &err)) {
+    nlohmann::json j;
+    if (!ContentJson::Load(path, j, err)) {
         if (error) *error = err;
         return false;
     }
-    auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
         if (error) *error = path + ": /scenes: expected {\"scenes\": [names...]}";
         return false;
     }
@@ -141,6 +154,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     if (!op->builder) {
         Debug::LogError("LoadSceneAsync: " + err);
         op->failed_ = true;
+        op->error_ = err;
         return op;
     }
     SceneLoadSystem::Get().Add(op);
@@ -149,9 +163,10 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
-        Debug::LogError("LoadSceneAsync: no scene with build index " + std::to_string(buildIndex));
         auto op = std::make_shared<AsyncOperation>();
         op->failed_ = true;
+        op->error_ = "no scene with build index " + std::to_string(buildIndex);
+        Debug::LogError("LoadSceneAsync: " + op->error_);
         return op;
     }
     return LoadSceneAsync(list()[size_t(buildIndex)]);

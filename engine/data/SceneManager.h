@@ -13,6 +13,8 @@ public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     bool failed() const { return failed_; }
+    // Why it failed: the loader's line (file, pointer, what was expected), or a cancellation.
+    const std::string& error() const { return error_; }
     bool allowSceneActivation = true;
 
 private:
@@ -21,6 +23,7 @@ private:
     std::unique_ptr<SceneBuilder> builder;
     float progress_ = 0;
     bool done_ = false, failed_ = false, activating_ = false;
+    std::string error_;
 };
 
 // The build's scene list (content/scenes/build.json, index 0 first) and scene switching.

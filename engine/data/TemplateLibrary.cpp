@@ -29,6 +29,12 @@ SceneObject* TemplateLibrary::Get(const std::string& name, std::string* error) {
         if (error) *error = "template \"" + name + "\" contains itself";
         return nullptr;
     }
+    // Each template inside a template is built by a nested load; a long chain would exhaust the stack.
+    constexpr size_t kMaxNesting = 32;
+    if (loading().size() >= kMaxNesting) {
+        if (error) *error = "template \"" + name + "\" is nested inside more than " + std::to_string(kMaxNesting) + " templates";
+        return nullptr;
+    }
     std::string path = Content::Path("templates/" + name + ".json"), text, readError;
     if (!Content::ReadFile(path, text, &readError)) {
         if (error) *error = "no template \"" + name + "\": " + readError;

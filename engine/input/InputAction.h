@@ -45,6 +45,7 @@ public:
     std::string interactions;
     bool initialStateCheck = false;
     std::vector<InputProcessor> processorList;
+    std::vector<InputInteraction> interactionList;
 
     InputActionMap* actionMap() const { return map_; }
     // Indices into the map's binding list, composites followed by their parts.

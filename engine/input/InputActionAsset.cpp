@@ -6,23 +6,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Content.h"
+#include "engine/data/ContentJson.h"
 #include "engine/data/LoadContext.h"
 
 namespace {
 using json = nlohmann::json;
-
-std::string LineColumn(const std::string& text, size_t byte) {
-    int line = 1, col = 1;
-    for (size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
 
 class Reader {
 public:
@@ -134,12 +122,9 @@ std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(const std::string& 
         return nullptr;
     };
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        ctx.FailAt("/", "bad JSON at " + LineColumn(text, e.byte ? e.byte - 1 : 0) + ": " +
-                            std::string(e.what()).substr(std::string(e.what()).find(": ") + 2));
-        return fail();
+    if (std::string parseError; !ContentJson::Parse(text, file, doc, parseError)) {
+        if (error) *error = parseError;
+        return nullptr;
     }
     if (!doc.is_object()) {
         ctx.FailAt("/", "an input-action asset is an object, found " + JsonTypeName(doc));
@@ -201,12 +186,12 @@ std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(const std::string& 
                     ctx.Fail("a second action named \"" + name + "\" in map \"" + mapName + "\"");
                     return fail();
                 }
-                if (!interactions.empty()) {
+                auto action = std::make_unique<InputAction>(name, id, t);
+                if (std::string ierr; !InputInteraction::ParseList(interactions, action->interactionList, ierr)) {
                     LoadContext::Scope s(ctx, "interactions");
-                    ctx.Fail("interactions are not supported (\"" + interactions + "\")");
+                    ctx.Fail(ierr);
                     return fail();
                 }
-                auto action = std::make_unique<InputAction>(name, id, t);
                 action->expectedControlType = expected;
                 action->processors = processors;
                 action->initialStateCheck = initial;
@@ -223,6 +208,12 @@ std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(const std::string& 
 
         LoadContext::Scope sBinds(ctx, "bindings");
         int compositeAt = -1;  // index of the composite the next parts belong to
+        bool skippingParts = false;  // the composite before was skipped, and its parts go with it
+        // A binding for a device or composite this game does not have is left out with a
+        // warning; the rest of the asset still works.
+        auto skip = [&](const std::string& why) {
+            Debug::LogWarning(file + ": " + ctx.pointer() + "/path: binding skipped: " + why);
+        };
         for (size_t bi = 0; bi < bindings->size(); ++bi) {
             LoadContext::Scope sB(ctx, std::to_string(bi));
             const json& jb = (*bindings)[bi];
@@ -241,9 +232,9 @@ std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(const std::string& 
                 ctx.Fail("a binding cannot be both a composite and a part of one");
                 return fail();
             }
-            if (!b.interactions.empty()) {
+            if (std::string ierr; !InputInteraction::ParseList(b.interactions, b.interactionList, ierr)) {
                 LoadContext::Scope s(ctx, "interactions");
-                ctx.Fail("interactions are not supported (\"" + b.interactions + "\")");
+                ctx.Fail(ierr);
                 return fail();
             }
             InputAction* action = map->FindAction(b.action);
@@ -253,11 +244,13 @@ std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(const std::string& 
                 return fail();
             }
             std::string err;
+            if (b.isPartOfComposite && skippingParts) continue;
+            skippingParts = false;
             if (b.isComposite) {
                 if (!ParseComposite(b.path, b, err)) {
-                    LoadContext::Scope s(ctx, "path");
-                    ctx.Fail(err);
-                    return fail();
+                    skip(err);
+                    skippingParts = true;
+                    continue;
                 }
                 compositeAt = int(map->bindings_.size());
             } else {
@@ -281,9 +274,8 @@ std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(const std::string& 
                     compositeAt = -1;
                 }
                 if (!InputControl::Resolve(b.path, b.control, err)) {
-                    LoadContext::Scope s(ctx, "path");
-                    ctx.Fail(err);
-                    return fail();
+                    skip(err);
+                    continue;
                 }
             }
             if (!InputProcessor::ParseList(b.processors, b.processorList, err)) {

@@ -21,6 +21,7 @@ struct InputBinding {
     int compositeMode = 0;                   // 2DVector: 0 digital normalized, 1 digital, 2 analog
     InputControl control;                    // plain bindings and composite parts
     std::vector<InputProcessor> processorList;
+    std::vector<InputInteraction> interactionList;
 
     // True when `group` is one of this binding's groups.
     bool InGroup(const std::string& group) const;

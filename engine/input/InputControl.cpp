@@ -121,7 +121,8 @@ bool ResolveTouch(const std::string& c, InputControl& out) {
     out.index = slot;
     if (control == "position") { out.kind = K::TouchPosition; out.type = T::Vector2; return true; }
     if (control == "delta") { out.kind = K::TouchDelta; out.type = T::Vector2; return true; }
-    if (control == "press") { out.kind = K::TouchPress; out.type = T::Button; return true; }
+    // A tap is a short press; the action's own type decides what it does with it.
+    if (control == "press" || control == "tap") { out.kind = K::TouchPress; out.type = T::Button; return true; }
     return false;
 }
 }  // namespace
@@ -163,12 +164,21 @@ bool InputControl::Resolve(const std::string& path, InputControl& out, std::stri
         return false;
     }
     size_t close = path.find('>');
-    if (close == std::string::npos || close + 1 >= path.size() || path[close + 1] != '/') {
+    if (close == std::string::npos || close + 1 >= path.size()) {
         error = "bad control path \"" + path + "\"";
         return false;
     }
     std::string layout = path.substr(1, close - 1);
     std::string control = path.substr(close + 2);
+    // "<Gamepad>{Player1}/leftStick": a usage picks one of several such devices; this game
+    // reads the one it has.
+    if (size_t usageEnd = path.find('}', close); path[close + 1] == '{' && usageEnd != std::string::npos &&
+                                                 usageEnd + 1 < path.size() && path[usageEnd + 1] == '/') {
+        control = path.substr(usageEnd + 2);
+    } else if (path[close + 1] != '/') {
+        error = "bad control path \"" + path + "\"";
+        return false;
+    }
     bool ok = false;
     if (layout == "Gamepad") {
         ok = ResolveGamepad(control, out);
@@ -313,8 +323,15 @@ bool ParseBool(const std::string& s, bool& v) {
 }
 }  // namespace
 
-bool InputProcessor::ParseList(const std::string& text, std::vector<InputProcessor>& out, std::string& error) {
-    out.clear();
+namespace {
+struct ListItem {
+    std::string text, name;
+    std::vector<std::pair<std::string, std::string>> params;
+};
+
+// "Name(a=1,b=2),Other" as the asset writes processor and interaction lists; `what` names
+// the kind of item for the error.
+bool ParseItems(const std::string& text, const char* what, std::vector<ListItem>& out, std::string& error) {
     size_t i = 0;
     while (i < text.size()) {
         // Split at top-level separators; commas inside parentheses belong to parameters.
@@ -325,24 +342,38 @@ bool InputProcessor::ParseList(const std::string& text, std::vector<InputProcess
             if (text[j] == ')') --depth;
             ++j;
         }
-        std::string item = text.substr(i, j - i);
+        ListItem item;
+        item.text = text.substr(i, j - i);
         i = j + 1;
-        if (item.empty()) continue;
-        std::string name = item, body;
-        size_t open = item.find('(');
+        if (item.text.empty()) continue;
+        item.name = item.text;
+        std::string body;
+        size_t open = item.text.find('(');
         if (open != std::string::npos) {
-            if (item.back() != ')') {
-                error = "bad processor \"" + item + "\"";
+            if (item.text.back() != ')') {
+                error = std::string("bad ") + what + " \"" + item.text + "\"";
                 return false;
             }
-            name = item.substr(0, open);
-            body = item.substr(open + 1, item.size() - open - 2);
+            item.name = item.text.substr(0, open);
+            body = item.text.substr(open + 1, item.text.size() - open - 2);
         }
-        std::vector<std::pair<std::string, std::string>> params;
-        if (!ParseParams(body, params)) {
-            error = "bad parameters in processor \"" + item + "\"";
+        if (!ParseParams(body, item.params)) {
+            error = std::string("bad parameters in ") + what + " \"" + item.text + "\"";
             return false;
         }
+        out.push_back(std::move(item));
+    }
+    return true;
+}
+}  // namespace
+
+bool InputProcessor::ParseList(const std::string& text, std::vector<InputProcessor>& out, std::string& error) {
+    out.clear();
+    std::vector<ListItem> items;
+    if (!ParseItems(text, "processor", items, error)) return false;
+    for (const ListItem& item : items) {
+        const std::string& name = item.name;
+        const auto& params = item.params;
         InputProcessor p;
         std::string lname = Lower(name);
         std::vector<std::string> allowed;
@@ -396,6 +427,48 @@ bool InputProcessor::ParseList(const std::string& text, std::vector<InputProcess
             }
         }
         out.push_back(p);
+    }
+    return true;
+}
+
+bool InputInteraction::ParseList(const std::string& text, std::vector<InputInteraction>& out, std::string& error) {
+    out.clear();
+    std::vector<ListItem> items;
+    if (!ParseItems(text, "interaction", items, error)) return false;
+    // The interactions the asset format has and the parameters each takes.
+    static const std::pair<const char*, std::vector<std::string>> kKnown[] = {
+        {"Press", {"pressPoint", "behavior"}},
+        {"Hold", {"duration", "pressPoint"}},
+        {"Tap", {"duration", "pressPoint"}},
+        {"SlowTap", {"duration", "pressPoint"}},
+        {"MultiTap", {"tapTime", "tapDelay", "tapCount", "pressPoint"}},
+    };
+    for (const ListItem& item : items) {
+        const std::vector<std::string>* allowed = nullptr;
+        InputInteraction in;
+        for (auto& [name, params] : kKnown)
+            if (Lower(name) == Lower(item.name)) {
+                in.name = name;
+                allowed = &params;
+            }
+        if (!allowed) {
+            error = "unknown interaction \"" + item.name + "\" (Press, Hold, Tap, SlowTap or MultiTap)";
+            return false;
+        }
+        for (auto& [k, v] : item.params) {
+            auto known = std::find_if(allowed->begin(), allowed->end(), [&](const std::string& a) { return Lower(a) == k; });
+            float value = 0;
+            if (known == allowed->end()) {
+                error = "interaction \"" + in.name + "\" has no parameter \"" + k + "\"";
+                return false;
+            }
+            if (!ParseFloat(v, value) || !std::isfinite(value) || value < 0) {
+                error = "bad value \"" + v + "\" for " + *known + " in interaction \"" + in.name + "\"";
+                return false;
+            }
+            in.parameters.emplace_back(*known, value);
+        }
+        out.push_back(std::move(in));
     }
     return true;
 }

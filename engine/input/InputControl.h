@@ -35,6 +35,16 @@ struct InputControl {
     bool ReadsKeyboardOrMouse() const;
 };
 
+// One interaction of an interaction list ("Hold(duration=0.4)"), read and checked as the
+// asset format writes it. The actions of this game start, perform and cancel as their type
+// says; an interaction is kept with its binding for tools and later use, not applied.
+struct InputInteraction {
+    std::string name;  // Press, Hold, Tap, SlowTap or MultiTap
+    std::vector<std::pair<std::string, float>> parameters;
+    // Parses a whole list ("" is an empty list); false with a reason naming the bad item.
+    static bool ParseList(const std::string& text, std::vector<InputInteraction>& out, std::string& error);
+};
+
 // One processor of a processor list ("StickDeadzone(min=0.2,max=0.9)").
 struct InputProcessor {
     enum class Kind { StickDeadzone, AxisDeadzone, NormalizeVector2, InvertVector2, ScaleVector2, Scale, Invert, Clamp, Normalize };

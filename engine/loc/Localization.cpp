@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -14,6 +15,7 @@ namespace {
 struct State {
     std::string dir;
     std::map<std::string, std::unique_ptr<StringTable>> tables;
+    std::set<std::string> reportedMissing;
     bool tablesLoaded = false;
     bool requested = false;
     bool initialized = false;
@@ -26,12 +28,14 @@ State& S() {
     return s;
 }
 
+std::string TablesDir() { return S().dir.empty() ? Content::Path("loc") : S().dir; }
+
 void LoadTables() {
     State& s = S();
     if (s.tablesLoaded) return;
     s.tablesLoaded = true;
-    std::string dir = s.dir.empty() ? Content::Path("loc") : s.dir;
     std::error_code ec;
+    const std::string dir = TablesDir();
     std::vector<std::filesystem::path> files;
     for (auto& e : std::filesystem::directory_iterator(dir, ec))
         if (e.path().extension() == ".csv") files.push_back(e.path());
@@ -118,7 +122,11 @@ std::string Localization::MissingText(const std::string& table, const std::strin
 const StringTable* Localization::GetTable(const std::string& name) {
     LoadTables();
     auto it = S().tables.find(name);
-    return it == S().tables.end() ? nullptr : it->second.get();
+    if (it != S().tables.end()) return it->second.get();
+    if (S().reportedMissing.insert(name).second)
+        Debug::LogWarning("Localization: no string table " + TablesDir() + "/" + name + ".csv; its entries read \"" +
+                          MissingText(name, "<entry>") + "\"");
+    return nullptr;
 }
 
 bool Localization::TryGetLocalizedString(const std::string& table, const std::string& entry, std::string& out) {
@@ -142,6 +150,7 @@ void Localization::Reset() {
     State& s = S();
     s.dir.clear();
     s.tables.clear();
+    s.reportedMissing.clear();
     s.tablesLoaded = false;
     s.requested = false;
     s.initialized = false;

@@ -4,8 +4,10 @@
 #include <vector>
 
 // Opens web links in the desktop's browser through xdg-open, started directly (no shell).
-// Only http and https links of plain URL characters are opened; anything else is refused with
-// a log line.
+// Only well-formed http and https links are opened (queries included; no spaces, control
+// characters or bytes outside ASCII); anything else is refused with a log line. The same link
+// asked for again within a second opens once, and an opener that cannot start or exits with
+// a failure is reported on the log.
 class Links {
 public:
     static bool Open(const std::string& url);
@@ -14,4 +16,6 @@ public:
     // Replaces the program start (tests record the argument vector instead).
     using Launcher = std::function<bool(const std::vector<std::string>& argv)>;
     static void SetLauncher(Launcher launcher);
+    // Seconds within which the same link is not opened again.
+    static constexpr double kRepeatSeconds = 1.0;
 };

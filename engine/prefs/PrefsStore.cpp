@@ -115,6 +115,14 @@ bool PrefsStore::Open(const std::string& path, LogSink log) {
 
     std::string reason;
     Attempt attempt = OpenFile(path, reason);
+    for (int tries = 1; attempt == Attempt::Busy && tries < kOpenAttempts; ++tries) attempt = OpenFile(path, reason);
+    if (attempt == Attempt::Busy) {
+        // A lock says nothing about the contents: the file is someone's good data, never renamed.
+        Log("prefs: " + Quoted(path) + " is " + reason +
+            "; keeping preferences in memory for this run and leaving the file as it is");
+        OpenMemory();
+        return false;
+    }
     if (attempt == Attempt::Ok) {
         persistent_ = true;
         path_ = path;
@@ -171,12 +179,16 @@ PrefsStore::Attempt PrefsStore::OpenFile(const std::string& path, std::string& r
         db_ = nullptr;
         return Attempt::Bad;
     };
+    auto busy = [&] {
+        fail("locked by another program (" + Error() + ")");
+        return Attempt::Busy;
+    };
     // SQLite would discard side files it finds invalid, so a foreign file is turned away first.
     if (!HasSqliteHeader(path)) return fail("not a SQLite database");
     int rc = sqlite3_open_v2(path.c_str(), &db_,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) return fail("cannot be opened: " + Error());
-    sqlite3_busy_timeout(db_, 2000);
+    sqlite3_busy_timeout(db_, busyTimeoutMs);
 
     // The first read of the file: a file that is not a database fails right here.
     sqlite3_stmt* stmt = nullptr;
@@ -187,6 +199,7 @@ PrefsStore::Attempt PrefsStore::OpenFile(const std::string& path, std::string& r
         if (rc == SQLITE_ROW) check = Text(stmt, 0);
     }
     sqlite3_finalize(stmt);
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return busy();
     if (rc == SQLITE_NOTADB) return fail("not a SQLite database");
     if (rc != SQLITE_ROW) return fail("failed its integrity check: " + Error());
     if (check != "ok") return fail("failed its integrity check: " + check);
@@ -205,7 +218,9 @@ PrefsStore::Attempt PrefsStore::OpenFile(const std::string& path, std::string& r
             matches = false;
         ++columns;
     }
+    const int schemaRc = sqlite3_errcode(db_);
     sqlite3_finalize(stmt);
+    if (schemaRc == SQLITE_BUSY || schemaRc == SQLITE_LOCKED) return busy();
     if (rc != SQLITE_OK) return fail("cannot read its schema: " + Error());
     if (columns > 0 && (!matches || columns != 3))
         return fail("its prefs table has other columns: " + found);
@@ -352,8 +367,14 @@ bool PrefsStore::SetInt(const std::string& key, int value) {
 bool PrefsStore::SetFloat(const std::string& key, float value) {
     std::lock_guard lock(mutex_);
     sqlite3_stmt* stmt = BeginSet(key, "float");
-    // SQLite keeps no NaN (it binds as NULL), so NULL under "float" reads back as NaN.
-    if (stmt && !std::isnan(value)) sqlite3_bind_double(stmt, 3, static_cast<double>(value));
+    // A NaN or infinity fed back through a slider or a view angle would spoil every later start.
+    if (!std::isfinite(value)) {
+        Log("prefs: refused to store " + std::to_string(value) + " for " + Quoted(key) + " (not a finite number)");
+        sqlite3_reset(set_);
+        sqlite3_clear_bindings(set_);
+        return false;
+    }
+    if (stmt) sqlite3_bind_double(stmt, 3, static_cast<double>(value));
     return Write(stmt, "store " + Quoted(key));
 }
 
@@ -385,13 +406,13 @@ float PrefsStore::GetFloat(const std::string& key, float def) const {
     if (!get_) return def;
     float result = def;
     BindText(get_, 1, key);
+    // NULL, infinities and doubles past a float's range read as the default, never as NaN or inf.
     if (sqlite3_step(get_) == SQLITE_ROW && Text(get_, 0) == "float") {
-        switch (sqlite3_column_type(get_, 1)) {
-            case SQLITE_FLOAT:
-            case SQLITE_INTEGER: result = static_cast<float>(sqlite3_column_double(get_, 1)); break;
-            case SQLITE_NULL: result = std::numeric_limits<float>::quiet_NaN(); break;
-            default: break;
-        }
+        const int type = sqlite3_column_type(get_, 1);
+        const double v = sqlite3_column_double(get_, 1);
+        if ((type == SQLITE_FLOAT || type == SQLITE_INTEGER) && std::isfinite(v) &&
+            std::fabs(v) <= double(std::numeric_limits<float>::max()))
+            result = static_cast<float>(v);
     }
     sqlite3_reset(get_);
     sqlite3_clear_bindings(get_);

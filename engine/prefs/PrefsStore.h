@@ -11,14 +11,20 @@ struct sqlite3_stmt;
 using LogSink = std::function<void(const std::string&)>;
 
 // Typed key-value preferences in one SQLite table. Every write is committed before the call
-// returns. A database that cannot be used is moved aside and replaced; if no file can be
-// written at all the store keeps working in memory (persistent() is then false).
+// returns. A database that fails its integrity check is moved aside and replaced; one that
+// another program keeps locked is left alone and the store works in memory for this run, as it
+// does when no file can be written at all (persistent() is then false). Floats are always
+// finite: a setter refuses NaN and infinity, and a stored one reads as the caller's default.
 class PrefsStore {
 public:
     PrefsStore();
     ~PrefsStore();
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
+
+    // How long one open attempt waits for another program's lock, and how many attempts it makes.
+    int busyTimeoutMs = 2000;
+    static constexpr int kOpenAttempts = 3;
 
     // Always leaves a usable store; returns persistent().
     bool Open(const std::string& path, LogSink log = {});
@@ -56,7 +62,7 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    enum class Attempt { Ok, ReadOnly, Bad };
+    enum class Attempt { Ok, ReadOnly, Busy, Bad };
 
     Attempt OpenFile(const std::string& path, std::string& reason);
     bool OpenMemory();

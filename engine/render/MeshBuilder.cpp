@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/data/ContentJson.h"
 #include "engine/data/Reflect.h"
 
 namespace {
@@ -684,10 +685,8 @@ std::shared_ptr<Mesh> MeshBuilder::FromRecipeText(const std::string& json, std::
     LoadContext ctx;
     ctx.file = "(recipe)";
     nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(json);
-    } catch (const nlohmann::json::parse_error& e) {
-        if (error) *error = std::string("(recipe): /: bad JSON: ") + e.what();
+    if (std::string parseError; !ContentJson::Parse(json, ctx.file, j, parseError)) {
+        if (error) *error = parseError;
         return nullptr;
     }
     auto m = FromRecipe(j, ctx);

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/data/Content.h"
+#include "engine/data/ContentJson.h"
 #include "engine/data/Reflect.h"
 
 RenderPipelineSettings& RenderPipelineSettings::active() {
@@ -37,10 +38,9 @@ bool RenderPipelineSettings::LoadText(const std::string& file, const std::string
         return false;
     };
     nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        return fail(std::string("bad JSON: ") + e.what());
+    if (std::string parseError; !ContentJson::Parse(text, file, j, parseError)) {
+        if (error) *error = parseError;
+        return false;
     }
     if (!j.is_object()) return fail("expected an object");
     float scale = renderScale_;

@@ -110,6 +110,7 @@ bool Shader::Parse(const std::string& text, const std::string& file, std::string
             };
             if (std::regex_match(line, m, include)) {
                 std::string inc = m[1].str();
+                if (!Content::IsSafeName(inc)) return fail("cannot include \"" + inc + "\": includes stay inside content/shaders");
                 if (!included.insert(inc).second) {
                     out += "\n";
                     continue;
@@ -207,7 +208,7 @@ Shader* Shader::Find(const std::string& name) {
     auto& r = reg();
     if (auto it = r.byName.find(name); it != r.byName.end()) return it->second.get();
     std::string path = Content::Path("shaders/" + name + ".glsl"), text, err;
-    if (name.empty() || name.find("..") != std::string::npos || !Content::ReadFile(path, text, &err)) {
+    if (!Content::IsSafeName(name) || !Content::ReadFile(path, text, &err)) {
         r.byName[name] = nullptr;
         return nullptr;
     }

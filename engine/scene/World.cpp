@@ -16,6 +16,8 @@ World& World::Get() {
 World::World() { Reset(); }
 
 void World::Reset() {
+    // Systems first, while every other system they may reach is still whole.
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnReset();
     if (active_) {
         TearDownRoots(*active_);
         TearDownRoots(*persistent_);

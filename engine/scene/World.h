@@ -20,6 +20,7 @@ public:
     virtual void Render() {}                // draws the frame
     virtual void EndFrame() {}              // after destruction at the end of the frame
     virtual void OnSceneChanged() {}        // a new active scene took over
+    virtual void OnReset() {}               // the world is torn down: drop all work on its scenes
 };
 
 // The one running game: its scenes, its behaviours and the frame loop.

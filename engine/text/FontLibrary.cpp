@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Content.h"
+#include "engine/data/ContentJson.h"
 #include "engine/text/Font.h"
 
 namespace {
@@ -22,6 +23,7 @@ struct State {
     std::map<std::string, Entry> entries;
     std::string defaultName;
     bool loaded = false;
+    bool builtIn = false;  // fonts.json could not be used: every name reads the built-in font
 };
 State& S() {
     static State s;
@@ -73,13 +75,12 @@ bool FontLibrary::Load(const std::string& file, std::string* error) {
         if (error) *error = file + ": " + pointer + ": " + what;
         return false;
     };
-    std::string text, readErr;
-    if (!Content::ReadFile(file, text, &readErr)) {
+    nlohmann::json j;
+    std::string readErr;
+    if (!ContentJson::Load(file, j, readErr)) {
         if (error) *error = readErr;
         return false;
     }
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) return fail("", "not valid JSON");
     if (!j.is_object()) return fail("", "expected an object with \"default\" and \"fonts\"");
     if (!j.contains("fonts") || !j["fonts"].is_object()) return fail("/fonts", "expected an object of named fonts");
     std::map<std::string, Entry> entries;
@@ -127,8 +128,15 @@ bool FontLibrary::EnsureLoaded() {
     if (S().loaded) return true;
     std::string err;
     if (!Load(Content::Path("fonts.json"), &err)) {
-        Debug::LogError(err);
-        S().loaded = true;  // one report is enough; texts draw nothing without fonts
+        // Texts stay readable in every Latin and Cyrillic language on a fixed system font.
+        Entry e;
+        e.files = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"};
+        S().entries.clear();
+        S().entries.emplace("default", std::move(e));
+        S().defaultName = "default";
+        S().builtIn = true;
+        S().loaded = true;
+        Debug::LogWarning(err + " (using the built-in font DejaVu Sans)");
         return false;
     }
     return true;
@@ -136,6 +144,7 @@ bool FontLibrary::EnsureLoaded() {
 
 Font* FontLibrary::Get(const std::string& name) {
     EnsureLoaded();
+    if (S().builtIn) return Default();
     if (!S().entries.count(name)) {
         Debug::LogError("No font named \"" + name + "\" in fonts.json");
         return nullptr;
@@ -145,7 +154,7 @@ Font* FontLibrary::Get(const std::string& name) {
 
 bool FontLibrary::Has(const std::string& name) {
     EnsureLoaded();
-    return S().entries.count(name) != 0;
+    return S().builtIn || S().entries.count(name) != 0;
 }
 
 Font* FontLibrary::Default() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +12,13 @@
 #include "engine/input/KeyCode.h"
 
 namespace {
+// A script is a hand-written text file; anything this large is a wrong path, not a script.
+constexpr std::uintmax_t kMaxScriptBytes = 4u << 20;
+// Pointer positions and motions beyond this would only overflow the view and the cursor.
+constexpr double kMaxCoordinate = 1e6;
+// How much of a bad line an error repeats.
+constexpr size_t kMaxQuoted = 200;
+
 std::string Lower(std::string s) {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
     return s;
@@ -21,6 +29,41 @@ bool Number(const std::string& s, double& out) {
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
     return end && *end == '\0' && std::isfinite(out);
+}
+
+// Length of the well-formed UTF-8 sequence at `i`, or 0.
+size_t Utf8Length(const std::string& s, size_t i) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    size_t n = c >= 0xf0 && c <= 0xf4 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
+    if (n == 0 || c >= 0xf5 || i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k)
+        if ((b(i + k) & 0xc0) != 0x80) return 0;
+    return n;
+}
+
+// Control characters and bytes that are not UTF-8 written as \xNN, and a long line cut short,
+// so that an error about a binary file stays one readable line.
+std::string Printable(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size() && out.size() < kMaxQuoted;) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c < 0x7f) {
+            out += char(c);
+            ++i;
+        } else if (size_t n = c >= 0x80 ? Utf8Length(s, i) : 0) {
+            out.append(s, i, n);
+            i += n;
+        } else {
+            static const char* hex = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+            ++i;
+        }
+    }
+    if (out.size() >= kMaxQuoted) out += "...";
+    return out;
 }
 
 KeyCode KeyNamed(const std::string& name) {
@@ -92,14 +135,25 @@ InputScript& InputScript::Get() {
 }
 
 bool InputScript::Load(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = path + ": cannot be read";
+    auto fail = [&](const std::string& what) {
+        if (error) *error = path + ": " + what;
         return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path, error);
+    };
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) return fail("cannot be read");
+    if (!std::filesystem::is_regular_file(status)) return fail("is not a file (an input script is a text file)");
+    const std::string limit = std::to_string(kMaxScriptBytes >> 20) + " MiB";
+    if (std::filesystem::file_size(path, ec) > kMaxScriptBytes)
+        return fail("is larger than " + limit + "; an input script is a short text file");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail("cannot be read");
+    // Read no more than the limit even if the file grows meanwhile.
+    std::string text(size_t(kMaxScriptBytes) + 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(size_t(in.gcount()));
+    if (text.size() > kMaxScriptBytes) return fail("is larger than " + limit + "; an input script is a short text file");
+    return Parse(text, path, error);
 }
 
 bool InputScript::ParseLine(const std::string& raw, int number, double& clock, Step& out, std::string& what) {
@@ -167,9 +221,15 @@ bool InputScript::ParseLine(const std::string& raw, int number, double& clock, S
         return false;
     };
     auto num = [&](const std::string& s, double& v, const char* of) {
-        if (Number(s, v)) return true;
-        what = "\"" + s + "\" is not a number for " + of;
-        return false;
+        if (!Number(s, v)) {
+            what = "\"" + s + "\" is not a number for " + of;
+            return false;
+        }
+        if (std::fabs(v) > kMaxCoordinate) {
+            what = s + " is out of range for " + of + " (at most 1000000 either way)";
+            return false;
+        }
+        return true;
     };
     // down, up, or both a frame apart.
     auto press = [&](InputEvent e, const std::string& how, const char* tapWord) {
@@ -317,7 +377,7 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, st
         Step s;
         std::string what;
         if (!ParseLine(line.substr(start), number, clock, s, what)) {
-            if (error) *error = fileName + ":" + std::to_string(number) + ": " + what;
+            if (error) *error = fileName + ":" + std::to_string(number) + ": " + Printable(what);
             return false;
         }
         steps.push_back(std::move(s));

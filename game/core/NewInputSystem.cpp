@@ -2,19 +2,17 @@
 
 #include <algorithm>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/data/Content.h"
 
 NewInputSystem::NewInputSystem() {
     std::string file = Content::Path(kAssetPath), text;
-    if (!Content::ReadFile(file, text, &error_)) {
-        Debug::LogError(error_);
-        Bind(file);
-        return;
-    }
-    asset_ = InputActionAsset::FromJson(text, file, &error_);
+    if (Content::ReadFile(file, text, &error_)) asset_ = InputActionAsset::FromJson(text, file, &error_);
     if (!asset_) Debug::LogError(error_);
     Bind(file);
+    // Without the shipped actions nobody can move, click or open a menu: the game cannot start.
+    if (!error_.empty()) Application::FailToStart(error_);
 }
 
 NewInputSystem::NewInputSystem(const std::string& json, const std::string& file) {

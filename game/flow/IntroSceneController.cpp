@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/data/Reflect.h"
 #include "engine/data/SceneManager.h"
@@ -40,8 +41,8 @@ Task IntroSceneController::LoadAsyncScene() {
     std::shared_ptr<AsyncOperation> load = SceneManager::LoadSceneAsync(kGameSceneIndex);
     while (!load->isDone()) {
         if (load->failed()) {
-            // The loader has logged what was wrong with the scene; the intro stays as it is.
-            Debug::LogError("IntroSceneController: the game scene (build index 1) could not be loaded");
+            // The loader has logged its line; without the game scene there is nothing to play.
+            Application::FailToStart(load->error());
             co_return;
         }
         ShowProgress(load->progress());

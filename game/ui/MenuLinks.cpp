@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/Content.h"
+#include "engine/data/ContentJson.h"
 #include "engine/data/Reflect.h"
 #include "engine/platform/Links.h"
 
@@ -13,34 +14,49 @@ NG_RECORD(MenuLinks) {
     t.Field("steamPage", &MenuLinks::steamPage);
 }
 
-bool MenuLinks::Load(const std::string& file, MenuLinks& out, std::string* error) {
-    auto fail = [&](const std::string& what) {
-        if (error) *error = what;
+bool MenuLinks::Load(const std::string& file, MenuLinks& out, std::vector<std::string>& problems) {
+    problems.clear();
+    nlohmann::json j;
+    if (std::string readError; !ContentJson::Load(file, j, readError)) {
+        problems.push_back(readError);
         return false;
-    };
-    std::string text, readError;
-    if (!Content::ReadFile(file, text, &readError)) return fail(readError);
-    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) return fail(file + ": not valid JSON");
-
-    LoadContext ctx;
-    ctx.file = file;
-    MenuLinks read;
-    if (!FieldCodec<MenuLinks>::Read(read, j, ctx)) return fail(ctx.error);
-    const std::pair<const char*, const std::string*> links[] = {{"x", &read.x}, {"itchIo", &read.itchIo}, {"steamPage", &read.steamPage}};
-    for (auto& [key, url] : links) {
-        if (url->empty()) return fail(file + ": /" + key + ": missing link");
-        if (std::string why = Links::Check(*url); !why.empty()) return fail(file + ": /" + key + ": " + why);
     }
-    out = read;
-    return true;
+    if (!j.is_object()) {
+        problems.push_back(file + ": /: expected an object with \"x\", \"itchIo\" and \"steamPage\", found " + JsonTypeName(j));
+        return false;
+    }
+    const std::pair<const char*, std::string MenuLinks::*> links[] = {
+        {"x", &MenuLinks::x}, {"itchIo", &MenuLinks::itchIo}, {"steamPage", &MenuLinks::steamPage}};
+    for (const auto& item : j.items()) {
+        bool known = false;
+        for (auto& link : links) known = known || item.key() == link.first;
+        if (!known)
+            problems.push_back(file + ": /" + item.key() + ": unknown field \"" + item.key() + "\" (x, itchIo or steamPage)");
+    }
+    // Each link stands alone: a bad one is not opened, the others still are.
+    for (auto& [key, field] : links) {
+        const std::string where = file + ": /" + key + ": ";
+        if (!j.contains(key)) {
+            problems.push_back(where + "missing link");
+            continue;
+        }
+        LoadContext ctx;
+        ctx.file = file;
+        LoadContext::Scope scope(ctx, key);
+        std::string url;
+        if (!FieldCodec<std::string>::Read(url, j[key], ctx)) problems.push_back(ctx.error);
+        else if (std::string why = Links::Check(url); !why.empty()) problems.push_back(where + why);
+        else out.*field = url;
+    }
+    return problems.empty();
 }
 
 const MenuLinks& MenuLinks::Shipped() {
     static const MenuLinks links = [] {
         MenuLinks l;
-        std::string error;
-        if (!Load(Content::Path(kFile), l, &error)) Debug::LogError(error);
+        std::vector<std::string> problems;
+        Load(Content::Path(kFile), l, problems);
+        for (const std::string& p : problems) Debug::LogWarning(p + " (that link is not opened)");
         return l;
     }();
     return links;

@@ -1,32 +1,17 @@
 // Runs the real executable the way a player or a script would and checks what it prints.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
+
+#include "tests/app/RunGame.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-struct Result {
-    int code;
-    std::string out;
-};
-
-Result RunGame(const std::string& args, const std::string& env = "") {
-    std::string cmd = env + " " + NG_GAME_BINARY + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
 class Executable : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -87,4 +72,47 @@ TEST_F(Executable, MissingBuildListIsReported) {
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find("build.json"), std::string::npos) << r.out;
 }
+// Quitting a few frames in, while the intro still builds the diner in the background.
+TEST_F(Executable, QuittingWhileTheGameSceneLoadsShutsDownCleanly) {
+    for (const char* frames : {"1", "3", "12"}) {
+        auto r = RunGame(std::string("--headless --max-frames ") + frames + DataDir());
+        EXPECT_EQ(r.code, 0) << "after " << frames << " frames:\n" << r.out;
+        EXPECT_EQ(r.out.find("corrupted"), std::string::npos) << r.out;
+    }
+}
+
+struct DumpCase {
+    const char* name;
+    std::function<std::string(const fs::path& dir)> target;
+};
+
+class UnwritableDump : public Executable, public ::testing::WithParamInterface<DumpCase> {};
+
+TEST_P(UnwritableDump, IsReportedAndTheRunFails) {
+    const std::string target = GetParam().target(dir);
+    auto r = RunGame("--headless --scene Demo --max-frames 2 --dump-state " + target + DataDir());
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("--dump-state: cannot write " + target), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, UnwritableDump,
+    ::testing::Values(DumpCase{"MissingFolder", [](const fs::path& d) { return (d / "no/such/folder/state.json").string(); }},
+                      DumpCase{"AFolder", [](const fs::path& d) { return d.string(); }},
+                      DumpCase{"FullDevice", [](const fs::path&) { return std::string("/dev/full"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The same line as a broken first scene, and the same exit code, when the scene the intro loads
+// in the background is the broken one.
+TEST_F(Executable, ABrokenGameSceneStopsTheIntroWithItsLine) {
+    Write("content/scenes/build.json", R"({"scenes": ["Intro", "Game"]})");
+    Write("content/scenes/Intro.json", R"({"objects": [{"name": "Loader", "components": [{"type": "IntroSceneController"}]}]})");
+    Write("content/scenes/Game.json", "{\"objects\": [\n  {\"name\": \"A\", \"layer\": 1e400}]}");
+    auto r = RunGame("--headless --max-seconds 5" + DataDir(), Env());
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("content/scenes/Game.json: /: bad JSON at line 2, column 26: number overflow parsing '1e400'"),
+              std::string::npos)
+        << r.out;
+}
+
 }  // namespace

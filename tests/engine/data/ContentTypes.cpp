@@ -46,9 +46,12 @@ NG_TYPE(Griddle, Behaviour) {
     t.Field("onHeat", &Griddle::onHeat);
 }
 
+NG_TYPE(Tally, Behaviour) {}
+
 void RegisterContentTypes() {
     NgRegister_Doneness();
     NgRegister_Topping();
     NgRegister_Lamp();
     NgRegister_Griddle();
+    NgRegister_Tally();
 }

@@ -68,3 +68,11 @@ public:
     UnityEvent onOpen;
     Event<float> onHeat;
 };
+
+// Counts the instances alive, to see when a scene's objects really go.
+class Tally : public Behaviour {
+public:
+    static inline int alive = 0;
+    Tally() { ++alive; }
+    ~Tally() override { --alive; }
+};

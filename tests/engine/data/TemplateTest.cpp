@@ -276,4 +276,26 @@ TEST_F(ContentDir, ABackgroundLoadBuildsOverFramesAndSwapsWhenAllowed) {
     EXPECT_NE(World::Get().activeScene().Find("O99"), nullptr);
 }
 
+// Quitting on the loading screen: the half-built scene goes with the reset, while every system
+// its objects may reach still exists, and the load reports that it was cancelled.
+TEST_F(ContentDir, AResetCancelsAPendingLoadAndTakesItsHalfBuiltSceneAlong) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < 200; ++i)
+        text += std::string(i ? ", " : "") + "{\"name\": \"T" + std::to_string(i) + "\", \"components\": [{\"type\": \"Tally\"}]}";
+    Write("scenes/Half.json", text + "]}");
+    const int before = Tally::alive;
+    auto op = SceneManager::LoadSceneAsync("Half");
+    World::Get().Step(1.0 / 60);
+    ASSERT_GT(Tally::alive, before) << "part of the scene is built";
+    ASSERT_FALSE(op->isDone());
+
+    World::Get().Reset();
+    EXPECT_EQ(Tally::alive, before);
+    EXPECT_TRUE(op->failed());
+    EXPECT_EQ(op->error(), "the load was cancelled");
+    for (int i = 0; i < 10; ++i) World::Get().Step(1.0 / 60);
+    EXPECT_EQ(World::Get().activeScene().Find("T0"), nullptr) << "a cancelled load never takes over";
+    EXPECT_FALSE(op->isDone());
+}
+
 }  // namespace

@@ -44,10 +44,10 @@ protected:
 }  // namespace
 
 TEST_F(ActionsTest, ButtonStartsAndPerformsOnPressAndCancelsOnRelease) {
+    Recorder r;  // outlives the asset, whose teardown still raises canceled
     auto asset = Load(Asset(R"({"name":"Fire","type":"Button","id":"a"})",
                             R"({"id":"b","path":"<Gamepad>/buttonSouth","action":"Fire"})"));
     InputAction& fire = *asset->FindAction("Fire");
-    Recorder r;
     r.Attach(fire);
     fire.Enable();
     Frame();
@@ -66,9 +66,9 @@ TEST_F(ActionsTest, ButtonStartsAndPerformsOnPressAndCancelsOnRelease) {
 }
 
 TEST_F(ActionsTest, APressAndReleaseInOneFrameRaisesAllThree) {
+    Recorder r;  // outlives the asset, whose teardown still raises canceled
     auto asset = Load(Asset(R"({"name":"Fire","type":"Button","id":"a"})",
                             R"({"id":"b","path":"<Keyboard>/e","action":"Fire"})"));
-    Recorder r;
     r.Attach(*asset->FindAction("Fire"));
     asset->Enable();
     InputDevices::InjectKey(KeyCode::E, true);
@@ -78,6 +78,7 @@ TEST_F(ActionsTest, APressAndReleaseInOneFrameRaisesAllThree) {
 }
 
 TEST_F(ActionsTest, ValueActionFollowsTheStrongestBinding) {
+    Recorder r;  // outlives the asset, whose teardown still raises canceled
     auto asset = Load(Asset(R"({"name":"Move","type":"Value","id":"a","expectedControlType":"Vector2","initialStateCheck":true})",
                             R"({"id":"b","path":"<Gamepad>/leftStick","action":"Move"},
                                {"name":"2D Vector","id":"c","path":"2DVector","action":"Move","isComposite":true},
@@ -86,7 +87,6 @@ TEST_F(ActionsTest, ValueActionFollowsTheStrongestBinding) {
                                {"name":"left","id":"f","path":"<Gamepad>/dpad/left","action":"Move","isPartOfComposite":true},
                                {"name":"right","id":"g","path":"<Gamepad>/dpad/right","action":"Move","isPartOfComposite":true})"));
     InputAction& move = *asset->FindAction("Move");
-    Recorder r;
     r.Attach(move);
     move.Enable();
     InputDevices::InjectGamepadAxis(pad, GamepadAxis::LeftX, 0.3f);
@@ -129,9 +129,9 @@ TEST_F(ActionsTest, StickDeadzoneRescalesBetweenItsLimits) {
 }
 
 TEST_F(ActionsTest, PassThroughPerformsOnEveryChangeOnly) {
+    Recorder r;  // outlives the asset, whose teardown still raises canceled
     auto asset = Load(Asset(R"({"name":"Point","type":"PassThrough","id":"a"})",
                             R"({"id":"b","path":"<Mouse>/position","action":"Point"})"));
-    Recorder r;
     r.Attach(*asset->FindAction("Point"));
     asset->Enable();
     InputDevices::InjectMousePosition({10, 20});
@@ -143,10 +143,10 @@ TEST_F(ActionsTest, PassThroughPerformsOnEveryChangeOnly) {
 }
 
 TEST_F(ActionsTest, DisablingAnActiveActionCancelsIt) {
+    Recorder r;  // outlives the asset, whose teardown still raises canceled
     auto asset = Load(Asset(R"({"name":"Fire","type":"Button","id":"a"})",
                             R"({"id":"b","path":"<Mouse>/leftButton","action":"Fire"})"));
     InputAction& fire = *asset->FindAction("Fire");
-    Recorder r;
     r.Attach(fire);
     fire.Enable();
     InputDevices::InjectMouseButton(0, true);
@@ -161,10 +161,10 @@ TEST_F(ActionsTest, DisablingAnActiveActionCancelsIt) {
 }
 
 TEST_F(ActionsTest, AButtonHeldWhenEnabledWaitsForTheNextPress) {
+    Recorder r;  // outlives the asset, whose teardown still raises canceled
     auto asset = Load(Asset(R"({"name":"Fire","type":"Button","id":"a"})",
                             R"({"id":"b","path":"<Keyboard>/space","action":"Fire"})"));
     InputAction& fire = *asset->FindAction("Fire");
-    Recorder r;
     r.Attach(fire);
     InputDevices::InjectKey(KeyCode::Space, true);
     Frame();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/input/InputActionAsset.h"
 
 namespace {
@@ -59,20 +61,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadAsset{"binding without path", Doc(Map(kAction, Bind(R"("groups":"")"))), "bad.inputactions: /maps/0/bindings/0: missing field \"path\""},
         BadAsset{"binding to a missing action", Doc(Map(kAction, R"({"id":"b","action":"Jump","path":"<Keyboard>/space"})")),
                  "bad.inputactions: /maps/0/bindings/0/action: no action \"Jump\" in map \"M\""},
-        BadAsset{"unknown control", Doc(Map(kAction, Bind(R"("path":"<Gamepad>/buttonSouht")"))),
-                 "bad.inputactions: /maps/0/bindings/0/path: unknown control \"buttonSouht\" on <Gamepad>"},
-        BadAsset{"unknown device", Doc(Map(kAction, Bind(R"("path":"<Wheel>/pedal")"))),
-                 "bad.inputactions: /maps/0/bindings/0/path: unknown device \"<Wheel>\""},
         BadAsset{"part without composite", Doc(Map(kAction, Bind(R"("name":"up","path":"<Keyboard>/w","isPartOfComposite":true)"))),
                  "bad.inputactions: /maps/0/bindings/0: a composite part with no composite before it"},
-        BadAsset{"unknown composite", Doc(Map(kAction, Bind(R"("path":"3DVector","isComposite":true)"))),
-                 "bad.inputactions: /maps/0/bindings/0/path: unknown composite \"3DVector\" (known: 2DVector, 1DAxis)"},
         BadAsset{"part of the wrong name",
                  Doc(Map(kAction, Bind(R"("path":"2DVector","isComposite":true)") + "," +
                                       R"({"id":"p","action":"Fire","name":"forward","path":"<Keyboard>/w","isPartOfComposite":true})")),
                  "bad.inputactions: /maps/0/bindings/1/name: \"forward\" is not a part of composite \"2DVector\""},
-        BadAsset{"interactions", Doc(Map(kAction, Bind(R"("path":"<Keyboard>/w","interactions":"Hold")"))),
-                 "bad.inputactions: /maps/0/bindings/0/interactions: interactions are not supported (\"Hold\")"},
+        BadAsset{"unknown interaction", Doc(Map(kAction, Bind(R"("path":"<Keyboard>/w","interactions":"Hlod")"))),
+                 "bad.inputactions: /maps/0/bindings/0/interactions: unknown interaction \"Hlod\" (Press, Hold, Tap, SlowTap or MultiTap)"},
+        BadAsset{"interaction parameter", Doc(Map(R"J({"name":"Fire","type":"Button","id":"a","interactions":"Hold(duraton=1)"})J", "")),
+                 "bad.inputactions: /maps/0/actions/0/interactions: interaction \"Hold\" has no parameter \"duraton\""},
         BadAsset{"scheme without group", R"({"name":"T","maps":[],"controlSchemes":[{"name":"Gamepad"}]})",
                  "bad.inputactions: /controlSchemes/0: missing field \"bindingGroup\""}),
     [](const auto& info) {
@@ -81,6 +79,80 @@ INSTANTIATE_TEST_SUITE_P(
             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
         return n;
     });
+
+// What other tools write every day: the asset loads; a binding for a device or composite this
+// game lacks is left out with one warning naming the file and the binding, and the rest stays.
+struct ToolAsset {
+    const char* what;
+    std::string bindings;  // after a first binding to <Keyboard>/space
+    std::vector<std::string> paths;  // every binding kept, in order
+    std::string warning;  // part of the one warning, or "" for none
+};
+
+class ToolWrittenAsset : public ::testing::TestWithParam<ToolAsset> {};
+
+TEST_P(ToolWrittenAsset, LoadsAndSkipsOnlyWhatTheGameCannotRead) {
+    const ToolAsset& c = GetParam();
+    std::vector<std::string> warnings;
+    int listener = Debug::AddListener([&](const std::string& m, LogType t) {
+        if (t == LogType::Warning) warnings.push_back(m);
+    });
+    std::string err;
+    auto asset = InputActionAsset::FromJson(
+        Doc(Map(R"J({"name":"Fire","type":"Button","id":"a","interactions":"Press(behavior=2)"},)J"
+                R"({"name":"Move","type":"Value","id":"v"})",
+                Bind(R"("path":"<Keyboard>/space")") + c.bindings)),
+        "tool.inputactions", &err);
+    Debug::RemoveListener(listener);
+    ASSERT_TRUE(asset) << err;
+    std::vector<std::string> paths;
+    for (const InputBinding* b : asset->bindings()) paths.push_back(b->path);
+    EXPECT_EQ(paths, c.paths);
+    if (c.warning.empty()) {
+        EXPECT_TRUE(warnings.empty()) << warnings.front();
+        return;
+    }
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("tool.inputactions: /maps/0/bindings/1/path: binding skipped: ", 0), 0u) << warnings[0];
+    EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ToolWrittenAsset,
+    ::testing::Values(
+        ToolAsset{"interactions", R"J(,{"id":"i","action":"Fire","path":"<Keyboard>/e","interactions":"Hold(duration=0.4),Tap,SlowTap(duration=1),MultiTap(tapCount=2,tapTime=0.2,tapDelay=0.5),Press(pressPoint=0.5,behavior=1)"})J",
+                  {"<Keyboard>/space", "<Keyboard>/e"}, ""},
+        ToolAsset{"device usage", R"(,{"id":"u","action":"Move","path":"<Gamepad>{Player1}/leftStick"})",
+                  {"<Keyboard>/space", "<Gamepad>{Player1}/leftStick"}, ""},
+        ToolAsset{"touch tap", R"(,{"id":"t","action":"Fire","path":"<Touchscreen>/primaryTouch/tap"})",
+                  {"<Keyboard>/space", "<Touchscreen>/primaryTouch/tap"}, ""},
+        ToolAsset{"device the game lacks", R"(,{"id":"w","action":"Fire","path":"<Wheel>/pedal"},{"id":"k","action":"Fire","path":"<Keyboard>/k"})",
+                  {"<Keyboard>/space", "<Keyboard>/k"}, "unknown device \"<Wheel>\""},
+        ToolAsset{"control the game lacks", R"(,{"id":"g","action":"Fire","path":"<Gamepad>/buttonSouht"})",
+                  {"<Keyboard>/space"}, "unknown control \"buttonSouht\" on <Gamepad>"},
+        ToolAsset{"composite the game lacks",
+                  R"(,{"id":"c","action":"Move","path":"3DVector","isComposite":true},)"
+                  R"({"id":"c1","action":"Move","name":"up","path":"<Keyboard>/w","isPartOfComposite":true},)"
+                  R"({"id":"c2","action":"Move","name":"down","path":"<Keyboard>/s","isPartOfComposite":true},)"
+                  R"({"id":"k","action":"Fire","path":"<Keyboard>/k"})",
+                  {"<Keyboard>/space", "<Keyboard>/k"}, "unknown composite \"3DVector\""}),
+    [](const auto& info) {
+        std::string n = info.param.what;
+        for (auto& c : n)
+            if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+        return n;
+    });
+
+TEST(ToolWrittenAsset, AUsageAndATapReadTheDevicesTheGameHas) {
+    InputControl stick, tap;
+    std::string err;
+    ASSERT_TRUE(InputControl::Resolve("<Gamepad>{Player1}/leftStick", stick, err)) << err;
+    EXPECT_EQ(stick.kind, InputControl::Kind::PadStick);
+    EXPECT_EQ(stick.index, 0);
+    ASSERT_TRUE(InputControl::Resolve("<Touchscreen>/primaryTouch/tap", tap, err)) << err;
+    EXPECT_EQ(tap.kind, InputControl::Kind::TouchPress);
+    EXPECT_FALSE(InputControl::Resolve("<Gamepad>{Player1}", stick, err));
+}
 
 TEST(ShippedAsset, HoldsBothMapsAsTheGameNeedsThem) {
     std::string err;

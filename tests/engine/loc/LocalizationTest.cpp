@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/Log.h"
 #include "engine/core/Task.h"
 #include "engine/loc/Localization.h"
 #include "engine/loc/LocalizeStringEvent.h"
@@ -112,4 +113,19 @@ TEST_F(LocalizationTest, TaskWaitsForInitialization) {
     Localization::Initialize(dir);
     Step(2);
     EXPECT_TRUE(w->done);
+}
+
+TEST_F(LocalizationTest, AMissingStringTableIsReportedOnceByFile) {
+    std::filesystem::remove(dir + "/LocTable.csv");
+    std::vector<std::string> warnings;
+    const int listener = Debug::AddListener([&](const std::string& m, LogType t) {
+        if (t == LogType::Warning) warnings.push_back(m);
+    });
+    Localization::Initialize(dir);
+    Step();
+    for (const char* entry : {"Day", "Play", "Settings"})
+        EXPECT_EQ(Localization::GetLocalizedString("LocTable", entry), Localization::MissingText("LocTable", entry));
+    Debug::RemoveListener(listener);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(dir + "/LocTable.csv"), std::string::npos) << warnings[0];
 }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <random>
 #include <regex>
+#include <thread>
 
 #include "PrefsTestUtil.h"
 
@@ -255,6 +257,86 @@ INSTANTIATE_TEST_SUITE_P(Permissions, Locked,
                          ::testing::Values(LockedCase{"ReadOnlyDirectory", false, 0, 0555},
                                            LockedCase{"ReadOnlyDirectoryWithDatabase", true, 0666, 0555},
                                            LockedCase{"ReadOnlyFile", true, 0444, 0777}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Another program holding the database in an exclusive transaction.
+class Holder {
+public:
+    explicit Holder(const std::string& path) {
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db_), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db_, "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE; UPDATE prefs SET value = value",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(db_);
+    }
+    ~Holder() { Release(); }
+    void Release() {
+        if (!db_) return;
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+struct BusyCase {
+    const char* name;
+    int releaseAfterMs;  // -1: held until the store gave up
+};
+
+class Busy : public ::testing::TestWithParam<BusyCase> {};
+
+// A lock is not damage: the store waits, tries again, and at worst runs in memory for this run;
+// the file and its leaderboard are never renamed or changed.
+TEST_P(Busy, ALockedDatabaseIsRetriedThenLeftAlone) {
+    TempDir dir;
+    const std::string path = dir / "prefs.db";
+    {
+        PrefsStore writer;
+        ASSERT_TRUE(writer.Open(path));
+        writer.SetFloat("volumePref", 0.4f);
+        writer.Exec("CREATE TABLE leaderboard(rank INTEGER, name TEXT)");
+        writer.Exec("INSERT INTO leaderboard VALUES(1, 'cook')");
+    }
+    const std::string before = ReadBytes(path);
+    Holder holder(path);
+    std::thread release;
+    if (GetParam().releaseAfterMs >= 0)
+        release = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(GetParam().releaseAfterMs));
+            holder.Release();
+        });
+    LogCapture log;
+    PrefsStore store;
+    store.busyTimeoutMs = 100;
+    const bool persistent = store.Open(path, log.sink());
+    if (release.joinable()) release.join();
+    holder.Release();
+
+    if (GetParam().releaseAfterMs >= 0) {
+        EXPECT_TRUE(persistent) << log.all();
+        EXPECT_TRUE(log.lines.empty()) << log.all();
+        EXPECT_EQ(store.GetFloat("volumePref"), 0.4f);
+    } else {
+        EXPECT_FALSE(persistent);
+        ASSERT_EQ(log.lines.size(), 1u) << log.all();
+        EXPECT_NE(log.lines[0].find("\"" + path + "\" is locked by another program"), std::string::npos) << log.lines[0];
+        EXPECT_NE(log.lines[0].find("memory"), std::string::npos) << log.lines[0];
+        EXPECT_TRUE(store.SetFloat("volumePref", 0.9f)) << "the run goes on in memory";
+        EXPECT_EQ(ReadBytes(path), before);
+    }
+    EXPECT_TRUE(AsideFiles(dir).empty());
+    store.Close();
+    PrefsStore after;
+    ASSERT_TRUE(after.Open(path));
+    EXPECT_EQ(after.GetFloat("volumePref"), 0.4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, Busy,
+                         ::testing::Values(BusyCase{"HeldThroughEveryAttempt", -1},
+                                           BusyCase{"ReleasedDuringTheRetries", 150}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

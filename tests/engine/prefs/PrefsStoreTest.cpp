@@ -67,10 +67,7 @@ TEST_P(RoundTrip, SurvivesReopen) {
             EXPECT_EQ(store.GetInt(key, 12345), x);
         } else if constexpr (std::is_same_v<T, float>) {
             float got = store.GetFloat(key, 12345.0f);
-            if (std::isnan(x))
-                EXPECT_TRUE(std::isnan(got)) << got;
-            else
-                EXPECT_EQ(Bits(got), Bits(x)) << got << " vs " << x;
+            EXPECT_EQ(Bits(got), Bits(x)) << got << " vs " << x;
         } else {
             EXPECT_EQ(store.GetString(key, "default"), x);
         }
@@ -89,13 +86,52 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"FloatMax", std::numeric_limits<float>::max()},
         RoundTripCase{"FloatLowest", std::numeric_limits<float>::lowest()},
         RoundTripCase{"FloatDenormal", std::numeric_limits<float>::denorm_min()},
-        RoundTripCase{"FloatInfinity", std::numeric_limits<float>::infinity()},
-        RoundTripCase{"FloatMinusInfinity", -std::numeric_limits<float>::infinity()},
-        RoundTripCase{"FloatNaN", std::numeric_limits<float>::quiet_NaN()},
         RoundTripCase{"StringEmpty", std::string()},
         RoundTripCase{"StringArabic", std::string("\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7")},
         RoundTripCase{"StringWithNul", std::string("a\0b", 3)},
         RoundTripCase{"StringLong", std::string(100000, 'x')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A NaN or an infinity never gets in: the setter refuses it with a line and the value before stays.
+TEST_F(PrefsStoreTest, NonFiniteFloatsAreRefusedAndTheValueBeforeStays) {
+    Reopen();
+    ASSERT_TRUE(store.SetFloat("sensitivityValue", 1.5f));
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                      -std::numeric_limits<float>::infinity()}) {
+        log.lines.clear();
+        EXPECT_FALSE(store.SetFloat("sensitivityValue", bad));
+        ASSERT_EQ(log.lines.size(), 1u) << log.all();
+        EXPECT_NE(log.lines[0].find("\"sensitivityValue\""), std::string::npos) << log.lines[0];
+        EXPECT_EQ(store.GetFloat("sensitivityValue", 9.0f), 1.5f);
+    }
+    EXPECT_TRUE(store.SetFloat("volumePref", 0.25f)) << "the statement is usable after a refusal";
+    store.Close();
+    Reopen();
+    EXPECT_EQ(store.GetFloat("sensitivityValue", 9.0f), 1.5f);
+    EXPECT_EQ(store.GetFloat("volumePref", 9.0f), 0.25f);
+}
+
+struct StoredFloatCase {
+    const char* name;
+    const char* value;  // SQL literal written under type "float" by another program
+};
+
+class StoredFloat : public PrefsStoreTest, public ::testing::WithParamInterface<StoredFloatCase> {};
+
+TEST_P(StoredFloat, ThatIsNotAFiniteFloatReadsAsTheDefault) {
+    Reopen();
+    store.Close();
+    RawExec(dbPath(), std::string("INSERT INTO prefs VALUES('renderScale', 'float', ") + GetParam().value + ")");
+    Reopen();
+    const float got = store.GetFloat("renderScale", 0.75f);
+    EXPECT_EQ(got, 0.75f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, StoredFloat,
+    ::testing::Values(StoredFloatCase{"Null", "NULL"}, StoredFloatCase{"Infinity", "9e999"},
+                      StoredFloatCase{"MinusInfinity", "-9e999"}, StoredFloatCase{"PastAFloat", "1e300"},
+                      StoredFloatCase{"Text", "'0.5'"}, StoredFloatCase{"Blob", "x'00ff'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 enum class Kind { Int, Float, String };

@@ -58,7 +58,9 @@ TEST(Shader, BadSourceIsRefusedWithFileAndLine) {
     for (Case c : {Case{"#pragma blend sometimes\n#ifdef VERTEX\n#endif\n#ifdef FRAGMENT\n#endif\n", "(bad):1: blend is off"},
                    Case{"uniform float _X = sin(1.0);\n#ifdef VERTEX\n#endif\n#ifdef FRAGMENT\n#endif\n", "(bad):1: the initializer of _X"},
                    Case{"#ifdef VERTEX\n#endif\n", "(bad):1: a shader has both stages"},
-                   Case{"\n#include \"Missing.glsl\"\n", "(bad):2: cannot include \"Missing.glsl\""}}) {
+                   Case{"\n#include \"Missing.glsl\"\n", "(bad):2: cannot include \"Missing.glsl\""},
+                   Case{"#include \"../../../../etc/passwd\"\n", "(bad):1: cannot include \"../../../../etc/passwd\": includes stay inside"},
+                   Case{"#include \"/etc/passwd\"\n", "(bad):1: cannot include \"/etc/passwd\": includes stay inside"}}) {
         std::string err;
         EXPECT_EQ(Shader::FromSource("bad", c.source, &err), nullptr);
         EXPECT_EQ(err.rfind(c.error, 0), 0u) << err;

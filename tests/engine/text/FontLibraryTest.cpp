@@ -26,7 +26,7 @@ TEST_F(FontLibraryTest, BadListsNameTheFileAndPointer) {
         const char* json;
         const char* where;
     } cases[] = {
-        {"{", ": : not valid JSON"},
+        {"{", ": /: bad JSON at line 1, column 2"},
         {"{\"default\": \"a\"}", ": /fonts: "},
         {"{\"default\": \"a\", \"fonts\": {\"a\": {\"files\": []}}}", ": /fonts/a/files: "},
         {"{\"default\": \"a\", \"fonts\": {\"a\": {\"files\": [\"x.ttf\"], \"size\": 3}}}", ": /fonts/a/size: unknown key"},

@@ -1,5 +1,8 @@
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/core/Time.h"
 #include "game/bot/InputScript.h"
@@ -45,8 +48,59 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"1 touch 0 wiggle 1 2", "play.txt:1: unknown touch phase \"wiggle\" (began, moved, stationary, ended, canceled)"},
         BadLine{"1 key e", "play.txt:1: expected \"key <name> down|up|tap\""},
         BadLine{"@1.5 key e down", "play.txt:1: \"@1.5\" is not a frame number (write @120)"},
-        BadLine{"1 jump", "play.txt:1: unknown event \"jump\" (key, mouse, wheel, text, pad or touch)"}),
+        BadLine{"1 jump", "play.txt:1: unknown event \"jump\" (key, mouse, wheel, text, pad or touch)"},
+        BadLine{"1 mouse move 1e38 1e38", "play.txt:1: 1e38 is out of range for x (at most 1000000 either way)"},
+        BadLine{"1 mouse to 10 -2e6", "play.txt:1: -2e6 is out of range for y (at most 1000000 either way)"},
+        BadLine{"1 touch 0 began 1e300 4", "play.txt:1: 1e300 is out of range for x (at most 1000000 either way)"},
+        BadLine{"1 \x01\xff\xfe\x7f", "play.txt:1: unknown event \"\\x01\\xff\\xfe\\x7f\" (key, mouse, wheel, text, pad or touch)"},
+        BadLine{"1 k\xc3\xa9y", "play.txt:1: unknown event \"k\xc3\xa9y\" (key, mouse, wheel, text, pad or touch)"}),
     [](const auto& info) { return CaseName(info.index, info.param.text); });
+
+struct BadFile {
+    const char* name;
+    std::function<std::string(const std::string& dir)> make;  // returns the path to load
+    std::string error;                                        // after the path
+};
+
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
+
+class InputScriptFiles : public InputScriptTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(InputScriptFiles, WhatIsNotAShortRegularFileIsRefusedWithItsReason) {
+    const std::string dir = std::string(NG_TEST_ARTIFACTS) + "/input-script-files-" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(Parse("0 key w down\n"));
+    const std::string path = GetParam().make(dir);
+    std::string error;
+    EXPECT_FALSE(InputScript::Get().Load(path, &error));
+    EXPECT_EQ(error, path + GetParam().error);
+    EXPECT_EQ(InputScript::Get().size(), 1u) << "a refused file replaces nothing";
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, InputScriptFiles,
+    ::testing::Values(
+        BadFile{"Directory", [](const std::string& dir) { return dir; }, ": is not a file (an input script is a text file)"},
+        BadFile{"EndlessDevice", [](const std::string&) { return std::string("/dev/zero"); },
+                ": is not a file (an input script is a text file)"},
+        BadFile{"TooLarge",
+                [](const std::string& dir) {
+                    const std::string path = dir + "/huge.txt";
+                    std::ofstream out(path);
+                    const std::string line = "0 key w down\n";
+                    for (size_t written = 0; written <= (4u << 20); written += line.size()) out << line;
+                    return path;
+                },
+                ": is larger than 4 MiB; an input script is a short text file"},
+        BadFile{"Binary",
+                [](const std::string& dir) {
+                    const std::string path = dir + "/junk.bin";
+                    std::ofstream(path, std::ios::binary) << std::string("0 \0\x1b[2J\x90", 8);
+                    return path;
+                },
+                ":1: unknown event \"\\x00\\x1b[2j\\x90\" (key, mouse, wheel, text, pad or touch)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InputScriptTest, AMissingFileIsNamed) {
     std::string error;

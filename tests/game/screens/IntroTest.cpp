@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/data/Content.h"
 #include "engine/data/SceneManager.h"
 #include "engine/scene/Scene.h"
@@ -119,5 +120,14 @@ TEST_F(IntroLoad, TheBarAndPercentageFollowTheBackgroundLoadUntilTheGameSceneTak
 }
 
 TEST_F(IntroLoad, WithoutABarOrAPercentageTheLoadStillRuns) { EXPECT_GT(LoadFrom("Bare"), 0); }
+
+TEST_F(IntroLoad, ABrokenGameSceneStopsTheStartWithTheLoadersLine) {
+    std::ofstream(root / "scenes" / "Diner.json") << "{\"objects\": [{\"name\": \"Table\", \"layer\": 1e400}]}";
+    EXPECT_EQ(LoadFrom("Intro"), -1);
+    const std::string line = Application::startError();
+    Application::state().startError.clear();
+    EXPECT_EQ(line.rfind((root / "scenes" / "Diner.json").string() + ": /: bad JSON at line 1", 0), 0u) << line;
+    EXPECT_NE(line.find("1e400"), std::string::npos) << line;
+}
 
 }  // namespace
