@@ -104,6 +104,7 @@ bool App::InitPlatform() {
     }
     InputDriver::Get().Init(!o_.headless);
     Audio::Init(o_.headless);
+    Audio::SetLogPlays(o_.logSounds);
     // Input first: every later system and behaviour sees this frame's presses.
     World::Get().AddSystem(&InputDriver::Get());
     World::Get().AddSystem(&AudioSystem::Get());

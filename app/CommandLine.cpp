@@ -25,7 +25,8 @@ bool ParseLong(const std::string& s, long long& out) {
 const char* UsageText() {
     return "usage: nightgrill [--headless] [--fixed-dt S] [--seed N] [--scene NAME] [--mode story|endless|relax]\n"
            "                  [--day N] [--autoplay] [--input-script FILE] [--max-seconds S] [--max-frames N]\n"
-           "                  [--dump-state FILE|-] [--screenshot T:FILE] [--data-dir DIR] [--bench] [--version]";
+           "                  [--dump-state FILE|-] [--screenshot T:FILE] [--data-dir DIR] [--bench] [--log-sounds]\n"
+           "                  [--version]";
 }
 
 bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -58,6 +59,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
         if (a == "--headless") { if (!flag()) return false; o.headless = true; }
         else if (a == "--autoplay") { if (!flag()) return false; o.autoplay = true; }
         else if (a == "--bench") { if (!flag()) return false; o.bench = true; }
+        else if (a == "--log-sounds") { if (!flag()) return false; o.logSounds = true; }
         else if (a == "--version") { if (!flag()) return false; o.version = true; }
         else if (a == "--help" || a == "-h") { o.help = true; }
         else if (a == "--fixed-dt") {

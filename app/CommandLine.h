@@ -24,6 +24,7 @@ struct Options {
     std::vector<Shot> screenshots;
     std::string dataDir;
     bool bench = false;
+    bool logSounds = false;
     bool version = false;
     bool help = false;
 };

@@ -90,6 +90,11 @@ void Audio::Shutdown() {
 }
 
 bool Audio::isNullOutput() { return Out().null; }
+namespace {
+bool logPlays_ = false;
+}
+void Audio::SetLogPlays(bool on) { logPlays_ = on; }
+bool Audio::logPlays() { return logPlays_; }
 bool Audio::initialized() { return Out().initialized; }
 const std::string& Audio::deviceName() { return Out().name; }
 

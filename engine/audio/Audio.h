@@ -19,6 +19,10 @@ public:
     static bool isNullOutput();
     static bool initialized();
     static const std::string& deviceName();
+    // With the log on, every sound that starts logs "Sound <clip>", so automated runs can tell
+    // what a player heard.
+    static void SetLogPlays(bool on);
+    static bool logPlays();
 };
 
 // Advances sources and moves the listener once per frame, after late updates.

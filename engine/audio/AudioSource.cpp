@@ -9,6 +9,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/Log.h"
 #include "engine/data/Reflect.h"
 
 NG_TYPE(AudioSource, Behaviour) {
@@ -58,6 +59,7 @@ void AudioSource::Play() {
     restart_ = true;
     time_ = 0;
     ++playCount_;
+    if (Audio::logPlays()) Debug::Log("Sound " + c->name());
 }
 
 void AudioSource::Stop() {

@@ -24,7 +24,10 @@ int DisplayIndex() {
 }  // namespace
 
 std::string Resolution::ToString() const {
-    return std::to_string(width) + " x " + std::to_string(height) + " @ " + std::to_string(refreshRate) + "Hz";
+    std::string size = std::to_string(width) + " x " + std::to_string(height);
+    // Drivers that cannot tell the rate report 0; naming it would read as a broken mode.
+    if (refreshRate <= 0) return size;
+    return size + " @ " + std::to_string(refreshRate) + "Hz";
 }
 
 int Screen::width() { return Window::Get() ? Window::Get()->drawableWidth() : St().headlessWidth; }

@@ -32,7 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--screenshot", "later.png"}, "--screenshot wants T:FILE"},
                       BadCase{{"--screenshot", "3:"}, "--screenshot wants T:FILE"},
                       BadCase{{"--scene", "../etc/passwd"}, "--scene wants a scene name"},
-                      BadCase{{"--headless=yes"}, "--headless takes no value"}),
+                      BadCase{{"--headless=yes"}, "--headless takes no value"},
+                      BadCase{{"--log-sounds=1"}, "--log-sounds takes no value"}),
     [](const auto& info) {
         std::string args;
         for (auto& a : info.param.args) args += a + " ";
@@ -45,7 +46,7 @@ TEST(CommandLine, ReadsEverySwitchInBothSpellings) {
     ASSERT_TRUE(ParseCommandLine({"--headless", "--fixed-dt=0.02", "--seed", "7", "--scene", "Demo", "--mode", "story",
                                   "--day", "3", "--max-seconds", "12.5", "--max-frames=40", "--dump-state", "-",
                                   "--screenshot", "1.5:a.png", "--screenshot=4:b.png", "--data-dir", "/tmp/x", "--bench",
-                                  "--autoplay"},
+                                  "--autoplay", "--log-sounds"},
                                  o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -64,5 +65,6 @@ TEST(CommandLine, ReadsEverySwitchInBothSpellings) {
     EXPECT_EQ(o.dataDir, "/tmp/x");
     EXPECT_TRUE(o.bench);
     EXPECT_TRUE(o.autoplay);
+    EXPECT_TRUE(o.logSounds);
 }
 }  // namespace

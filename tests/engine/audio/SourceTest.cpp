@@ -195,3 +195,22 @@ TEST(AudioOutput, SourcesPlayThroughAnOpenAlDevice) {
     World::Get().RemoveSystem(&AudioSystem::Get());
     Audio::Shutdown();
 }
+
+TEST_F(SourceTest, TheSoundLogNamesEachSoundThatStartsAndOnlyWhenAskedFor) {
+    Clip("bell", 0.5f);
+    Clip("drone", 2.f);
+    AudioSource* bell = Source("bell");
+    bell->Play();
+    Audio::SetLogPlays(true);
+    bell->Play();
+    bell->Play();
+    Source("drone", true);
+    Source("nothing")->Play();
+    Frame();
+    Audio::SetLogPlays(false);
+    bell->Play();
+    std::vector<std::string> sounds;
+    for (const std::string& line : logged)
+        if (line.rfind("Sound ", 0) == 0) sounds.push_back(line);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"Sound bell", "Sound bell", "Sound drone"}));
+}

@@ -18,6 +18,19 @@ TEST(HeadlessScreen, ListsItsOneResolutionAndFollowsSwitches) {
     Screen::SetResolution(1280, 720, false);
 }
 
+TEST(ResolutionName, NamesTheRefreshRateOnlyWhenItIsKnown) {
+    struct Case {
+        Resolution r;
+        const char* name;
+    } cases[] = {
+        {{1280, 720, 60}, "1280 x 720 @ 60Hz"},
+        {{1920, 1080, 144}, "1920 x 1080 @ 144Hz"},
+        {{1280, 720, 0}, "1280 x 720"},
+        {{800, 600, -1}, "800 x 600"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.r.ToString(), c.name);
+}
+
 TEST(HeadlessScreen, CursorStateIsKeptForTheWindowToCome) {
     Cursor::SetLockState(CursorLockMode::Locked);
     Cursor::SetVisible(false);
