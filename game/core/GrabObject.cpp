@@ -91,6 +91,7 @@ void GrabObject::SetupObject() {
     started = true;
     Vector3 scale = transform().localScale();
     localStartScale = scale.x < 0.05f ? Vector3::one : scale;
+    safePosition = transform().position();
     myRb = GetComponent<Rigidbody>();
     if (PlayerController* player = PlayerController::instance) grabObjTransform = player->grabHolder.get();
     GetChildMeshes();
@@ -160,12 +161,35 @@ void GrabObject::Equip(Transform* parentTransform, bool resetRot) {
 }
 
 void GrabObject::FixedUpdate() {
-    if (!equiped || !grabObjTransform) return;
     Rigidbody* rb = getMyRb();
     if (!rb) return;
+    if (!equiped) {
+        KeepInTheWorld(rb);
+        return;
+    }
+    if (!grabObjTransform) return;
     const Transform& hold = *grabObjTransform;
     Vector3 target = hold.position() + hold.right() * dragOffset.x + hold.up() * dragOffset.y;
     rb->SetVelocity((target - transform().position()) * kFollowGain * Time::fixedDeltaTime());
+}
+
+void GrabObject::KeepInTheWorld(Rigidbody* rb) {
+    // Stacked and placed objects ride on what holds them.
+    if (rb->isKinematic) return;
+    Vector3 p = transform().position();
+    if (p.y >= kLostBelowY) {
+        // Still for a while, not just at the top of a throw or where code has just put it: it
+        // lies on something.
+        const bool still = rb->velocity().sqrMagnitude() < 0.01f && (p - lastStepPosition).sqrMagnitude() < 1e-6f;
+        stillFor = still ? stillFor + Time::fixedDeltaTime() : 0;
+        lastStepPosition = p;
+        if (started && stillFor >= 0.3f) safePosition = p;
+        return;
+    }
+    Debug::Log("Returned " + gameObject().name + " that fell below the floor");
+    rb->SetVelocity(Vector3::zero);
+    rb->SetAngularVelocity(Vector3::zero);
+    transform().SetPosition(safePosition);
 }
 
 void GrabObject::Throw(bool addForce, bool addTorque) {

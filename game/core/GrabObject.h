@@ -39,6 +39,11 @@ private:
     float defaultMass = 0;
     // Stand-by object that takes this one's place when its slide into a station ends.
     Ref<SceneObject> lettuceHelpObj;
+    // Where the object last lay still above the floor; it comes back here if it falls out of the
+    // world.
+    Vector3 safePosition;
+    float stillFor = 0;
+    Vector3 lastStepPosition;
 
 public:
     Ref<ParticleSystem> breakParticle;
@@ -77,6 +82,8 @@ public:
     virtual bool hasSecondaryAction() const { return false; }
 
     void FixedUpdate() override;
+    // Below this height a loose object has fallen out of the world.
+    static constexpr float kLostBelowY = -5;
     void OnCollisionEnter(const Collision& collision) override;
 
     // Hands the object over to a station place, locked and no longer pointable. With
@@ -113,6 +120,8 @@ public:
     static Vector3 AngleLerp(Vector3 StartAngle, Vector3 FinishAngle, float t);
 
 private:
+    // Remembers a resting place and brings back an object that fell below the floor.
+    void KeepInTheWorld(Rigidbody* rb);
     Task resetPosition();
     Task resetRotation();
     // Whether the slide or the turn into a station place is still running.

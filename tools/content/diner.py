@@ -26,11 +26,15 @@ def mesh_obj(name, pos, mesh, mats, collider=None, rot=None, layer=None, childre
 
 def r(v): return round(v, 4)
 
+FLOOR_OVERLAP = 0.3   # each floor's collider runs under its neighbours, so no seam lets small things through
+
 def floor(name, x0, x1, z0, z1, mat, tile, layer=None):
     w, d = x1 - x0, z1 - z0
+    pad = 2 * FLOOR_OVERLAP
     return mesh_obj(name, [r((x0 + x1) / 2), 0, r((z0 + z1) / 2)],
                     {"shape": "plane", "size": [r(w), r(d)], "subdivisions": min(16, max(2, int(max(w, d) / 0.7))),
-                     "uvScale": [r(w / tile), r(d / tile)]}, [mat], collider=([r(w), 0.4, r(d)], [0, -0.2, 0]), layer=layer)
+                     "uvScale": [r(w / tile), r(d / tile)]}, [mat], collider=([r(w + pad), 0.6, r(d + pad)], [0, -0.3, 0]),
+                    layer=layer)
 
 def wall(name, a, b, mats=("WallTiles", "PaintedWall", "Painted"), h=H, tiles=1.2, holes=None, trim="#3C6E5A"):
     """A wall from point a to b (x, z) on the floor, its face towards the left of a->b."""
@@ -92,10 +96,18 @@ def label_quad(text, width):
     """A quad as wide as `width` whose height keeps the label's letters square."""
     return {"shape": "quad", "size": [width, r(width * 10 / (len(text) * 6 + 3))]}
 
-def lamp(name, pos, color, intensity, rng, size=(1.1, 0.05, 0.16), mat="Lamp"):
-    return {"name": name, "position": pos, "components": [
-        {"type": "Light", "lightType": "Point", "color": color, "intensity": intensity, "range": rng},
-        {"type": "MeshRenderer", "materials": [mat], "mesh": {"shape": "box", "size": list(size)}}]}
+def tube(name, pos, color, intensity, rng, size, flicker=None):
+    """A fluorescent tube: its light, a dark housing and the lit tube, dark while the light is off."""
+    comps = [{"type": "Light", "lightType": "Point", "color": color, "intensity": intensity, "range": rng},
+             {"type": "LightFlicker", "glow": {"ref": "Lighting/%s/Glow" % name}, "stutters": bool(flicker)}]
+    if flicker:
+        comps[1].update({"minQuiet": flicker[0], "maxQuiet": flicker[1]})
+    sx, sy, sz = size
+    return {"name": name, "position": pos, "components": comps, "children": [
+        {"name": "Housing", "position": [0, 0.01, 0], "components": [
+            {"type": "MeshRenderer", "materials": ["DarkSteel"], "mesh": {"shape": "box", "size": [r(sx + 0.06), 0.04, r(sz + 0.06)]}}]},
+        {"name": "Glow", "components": [
+            {"type": "MeshRenderer", "materials": ["Lamp"], "mesh": {"shape": "box", "size": list(size)}}]}]}
 
 def pendant(name, pos, color, intensity, rng):
     x, y, z = pos
@@ -212,23 +224,34 @@ objs.append({"name": "Customers", "components": [{
     "type": "CustomersController",
     "startPos": {"ref": "Points/CustomerStart"}, "kioskPos": {"ref": "Points/CustomerKiosk"}, "endPos": {"ref": "Points/CustomerEnd"},
     "allCustomers": [{"template": c, "component": "Customer"} for c in CUSTOMERS], "days": story.days()}]})
+# Night lighting: tube pools over the stations with dark corners between them, one tube that
+# stutters, warm pendants in the dining room with the far one dead, and the road's cold light and
+# the neon coming in through the windows. Every light has a name of its own so that reactions (the
+# electric box, black-outs) can switch it.
 objs.append({"name": "Lighting", "components": [
-    {"type": "SceneLighting", "ambientLight": "#24242E", "skybox": "NightSky"},
+    {"type": "SceneLighting", "ambientLight": "#0C0C14", "skybox": "NightSky"},
     {"type": "Volume", "profile": "RetroNight", "isGlobal": True}],
     "children": [
         {"name": "Moon", "rotation": [40, 160, 0], "components": [
-            {"type": "Light", "lightType": "Directional", "color": "#5A6690", "intensity": 0.3}]},
-        lamp("KitchenLampA", [-2.2, H - 0.05, -0.5], "#E8F4FF", 1.5, 4.2, (0.16, 0.05, 1.2)),
-        lamp("KitchenLampB", [0.0, H - 0.05, -1.9], "#E8F4FF", 1.6, 5.0, (1.2, 0.05, 0.16)),
-        lamp("KitchenLampC", [-0.4, H - 0.05, 0.7], "#FFF0D8", 1.3, 4.0, (1.2, 0.05, 0.16)),
-        pendant("DinerLampA", [-2.0, 2.05, 4.6], "#FFC88A", 1.2, 4.0),
-        pendant("DinerLampB", [0.8, 2.05, 4.6], "#FFC88A", 1.2, 4.0),
-        pendant("DinerLampC", [3.8, 2.05, 4.6], "#FFC88A", 1.1, 4.0),
-        pendant("DinerLampD", [-0.6, 2.05, 2.7], "#FFD8A0", 1.0, 3.0),
+            {"type": "Light", "lightType": "Directional", "color": "#4A5680", "intensity": 0.14}]},
+        tube("KitchenTubeLine", [-2.95, H - 0.05, -0.25], "#E4F0FF", 1.9, 3.1, (0.16, 0.05, 1.3)),
+        tube("KitchenTubeBack", [-0.5, H - 0.05, -2.55], "#DCEBFF", 1.7, 3.0, (1.3, 0.05, 0.16), flicker=(4, 12)),
+        tube("KitchenTubePass", [-0.6, H - 0.05, 0.95], "#FFF0D8", 1.4, 2.8, (1.3, 0.05, 0.16)),
+        tube("KitchenTubeSide", [1.75, H - 0.05, -1.5], "#D8E8FF", 0.9, 2.2, (0.16, 0.05, 0.9), flicker=(2, 7)),
+        {"name": "BoardLight", "position": [r(KX1 - 0.45), 2.3, 0.55], "components": [
+            {"type": "Light", "lightType": "Point", "color": "#FFF2DC", "intensity": 1.3, "range": 2.0}]},
+        {"name": "ExitGlow", "position": [r(KX1 - 0.1), 2.25, -2.9], "components": [
+            {"type": "Light", "lightType": "Point", "color": "#FF2A1A", "intensity": 0.45, "range": 1.8}]},
+        pendant("DinerLampA", [-2.0, 2.05, 4.6], "#FFC88A", 1.0, 3.4),
+        pendant("DinerLampB", [0.8, 2.05, 4.6], "#FFC88A", 0.9, 3.2),
+        pendant("DinerLampC", [3.8, 2.05, 4.6], "#FFB070", 0.25, 1.6),
+        pendant("DinerLampD", [-0.6, 2.05, 2.7], "#FFD8A0", 1.1, 3.0),
         {"name": "StreetLamp", "position": [1.0, 4.0, 12.8], "components": [
-            {"type": "Light", "lightType": "Point", "color": "#FFB060", "intensity": 2.2, "range": 10}]},
-        {"name": "NeonGlow", "position": [1.0, 2.2, 7.7], "components": [
-            {"type": "Light", "lightType": "Point", "color": "#FF3050", "intensity": 0.9, "range": 3.5}]}]})
+            {"type": "Light", "lightType": "Point", "color": "#FFA050", "intensity": 2.0, "range": 10}]},
+        {"name": "RoadLight", "position": [-1.6, 1.4, 9.4], "components": [
+            {"type": "Light", "lightType": "Point", "color": "#5A78B8", "intensity": 0.8, "range": 4.2}]},
+        {"name": "NeonGlow", "position": [1.0, 1.9, 7.6], "components": [
+            {"type": "Light", "lightType": "Point", "color": "#FF2848", "intensity": 1.5, "range": 4.2}]}]})
 
 # ---------------------------------------------------------------- the kitchen
 K = {"name": "Kitchen", "children": []}
@@ -570,7 +593,9 @@ oc.append({"name": "Trees", "children": [
 objs.append(O)
 
 LIGHTING = next(o for o in objs if o.get("name") == "Lighting")
-LAMPS = ["Lighting/" + l["name"] for l in LIGHTING["children"] if l["name"].startswith(("KitchenLamp", "DinerLamp"))]
+# A black-out takes every light inside; the exit sign and what shines in from outside stay.
+LAMPS = ["Lighting/" + l["name"] for l in LIGHTING["children"]
+         if l["name"].startswith(("KitchenTube", "DinerLamp", "BoardLight"))]
 next(o for o in objs if o.get("name") == "Reactions")["children"].append(
     story.reactions("Kitchen/Cabinets/Door%d" % story.LOCKED_CABINET, LAMPS))
 objs.append(story.notes())

@@ -48,6 +48,42 @@ TEST(Additions, AreAMultisetUnlessTheCallerAsksForOneOfEach) {
     World::Get().Reset();
 }
 
+using Falling = PlayerScene;
+
+// Past the floor's edge there is nothing: whatever rolls off falls out of the world.
+TEST_F(Falling, AnObjectThatFallsOutOfTheWorldComesBackToWhereItLastLay) {
+    struct Case {
+        const char* what;
+        bool restsFirst;
+        Vector3 expectedHome;
+    } cases[] = {
+        {"rested on the floor, then pushed off its edge", true, {5, 0.1f, 0}},
+        {"dropped straight into the void", false, {30, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GrabObject* g = Grabbable<GrabObject>(c.what, c.restsFirst ? Vector3{5, 0.3f, 0} : Vector3{30, 2, 0});
+        if (c.restsFirst) {
+            Seconds(1.5f);
+            g->getMyRb()->SetVelocity({0, 0, 0});
+            g->transform().SetPosition({30, 0.3f, 0});
+        }
+        bool wentBelow = false;
+        for (int i = 0; i < 400 && !wentBelow; ++i) {
+            Frame();
+            wentBelow = Logged("Returned " + std::string(c.what) + " that fell below the floor");
+        }
+        ASSERT_TRUE(wentBelow);
+        Frame();
+        Vector3 p = g->transform().position();
+        EXPECT_NEAR(p.x, c.expectedHome.x, 0.05f);
+        EXPECT_NEAR(p.y, c.expectedHome.y, 0.3f);
+        EXPECT_GT(p.y, -1.0f);
+        Destroy(&g->gameObject());
+        Frame();
+    }
+}
+
 using Placing = PlayerScene;
 
 TEST_F(Placing, AStationPlaceTakesTheObjectOverAndItSlidesAndTurnsIntoPlace) {
