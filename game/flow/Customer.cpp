@@ -22,6 +22,7 @@
 #include "game/flow/Dialogs.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameScreens.h"
+#include "game/flow/RefusalReason.h"
 #include "game/flow/TimerController.h"
 #include "game/flow/WhiteBoard.h"
 #include "game/kitchen/Bun.h"
@@ -64,6 +65,12 @@ void Send(const std::string& reactionId) {
 bool UnfinishedBun(const GrabObject& g) {
     const Bun* bun = g.gameObject().GetComponent<Bun>();
     return bun && bun->meatType != Bun::MeatType::Done;
+}
+
+DeliveredItem Describe(const GrabObject& g) {
+    DeliveredItem d{g.grabObjectID, g.additions, -1, g.isStinky()};
+    if (const Bun* bun = g.gameObject().GetComponent<Bun>()) d.meat = int(bun->meatType);
+    return d;
 }
 }  // namespace
 
@@ -268,6 +275,7 @@ void Customer::OnTriggerOrCollision(GrabObject* tempGrabObj) {
 bool Customer::orderCompleted(GrabObject* currentGrabObj) {
     GameManager* gm = GameManager::instance;
     const int delivered = currentGrabObj->grabObjectID;
+    const DeliveredItem described = Describe(*currentGrabObj);
     int i = 0;
     if (orderCompletedEndlessMode(currentGrabObj, i)) {
         endlessOrder[size_t(i)].orderDone = true;
@@ -277,8 +285,12 @@ bool Customer::orderCompleted(GrabObject* currentGrabObj) {
             TimerController::instance->SetCurrentSeconds(gm->GetOrderTime(endlessOrder[size_t(i)]));
         return isEndlessOrderDone();
     }
-    if (storyLike() && delivered == kKnifeLikeItem) StartDialogAndFocus(kKnifeDialog, false);
-    else Send("PlayXBadParticle");
+    if (storyLike() && delivered == kKnifeLikeItem) {
+        StartDialogAndFocus(kKnifeDialog, false);
+    } else {
+        Send("PlayXBadParticle");
+        if (GameScreens* screens = GameScreens::current) screens->ShowRefusalReason(RefusalReason(endlessOrder, described));
+    }
     if (TimerController::instance && endlessLike()) TimerController::instance->SetCurrentSeconds(-gm->endlessPenaltyTime);
     return false;
 }

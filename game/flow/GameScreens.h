@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 // What the game flow and the dialogs need from the interface (menus, HUD, fade and end screens),
 // which is built above them. The interface registers itself in `current` while it exists;
@@ -22,6 +23,8 @@ public:
     virtual void YouDiedRestart() = 0;
     // The end credits of the story.
     virtual void EndCredit() = 0;
+    // Tells the player in a short line why a customer turned an item down (a localization entry).
+    virtual void ShowRefusalReason(const std::string&) {}
 
 protected:
     ~GameScreens() = default;

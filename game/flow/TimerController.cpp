@@ -1,5 +1,6 @@
 #include "game/flow/TimerController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -15,6 +16,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/TextGraphic.h"
+#include "game/audio/AudioObject.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameScreens.h"
 
@@ -29,6 +31,9 @@ NG_TYPE(TimerController, Behaviour) {
     t.Field("positiveNumberColor", &TimerController::positiveNumberColor);
     t.Field("negativeNumberColor", &TimerController::negativeNumberColor);
     t.Field("OrderAndTimeObj", &TimerController::OrderAndTimeObj);
+    t.Field("warningSeconds", &TimerController::warningSeconds);
+    t.Field("warningColor", &TimerController::warningColor);
+    t.Field("warningTick", &TimerController::warningTick);
     t.Method("SetTimer", &TimerController::SetTimer);
     t.Method("SetCurrentSeconds", &TimerController::SetCurrentSeconds);
     t.Method("UpdateOrdersText", &TimerController::UpdateOrdersText);
@@ -83,8 +88,35 @@ void TimerController::HandleTime() {
     }
     currentTimerInSeconds -= Time::deltaTime();
     timer->SetText(getTimeFormat(currentTimerInSeconds));
+    ShowLowTimeWarning(*timer);
     timeElapsedValue += Time::deltaTime();
     if (TextGraphic* elapsed = timeElapsed.get()) elapsed->SetText(getTimeFormat(timeElapsedValue));
+}
+
+void TimerController::ShowLowTimeWarning(TextGraphic& timer) {
+    const bool low = !relaxing() && currentTimerInSeconds < warningSeconds;
+    Transform& t = timer.transform();
+    if (low != warning) {
+        warning = low;
+        if (low) {
+            restingColor = timer.color;
+        } else {
+            timer.color = restingColor;
+            t.SetLocalScale(Vector3::one);
+            lastTickSecond = -1;
+        }
+    }
+    if (!low) return;
+    // Each second begins big and bright and settles, with a tick as it begins.
+    const float left = std::max(currentTimerInSeconds, 0.0f);
+    const int second = int(std::ceil(left));
+    const float fresh = left - std::floor(left);
+    timer.color = Color::Lerp(warningColor, Color(1, 0.85f, 0.8f, warningColor.a), fresh * fresh * 0.6f);
+    t.SetLocalScale(Vector3::one * (1 + 0.22f * fresh * fresh));
+    if (second != lastTickSecond) {
+        lastTickSecond = second;
+        if (AudioObject* tick = warningTick.get()) tick->PlayAudioOnThisObject();
+    }
 }
 
 void TimerController::SetCurrentSeconds(float seconds) {

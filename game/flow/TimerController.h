@@ -6,6 +6,7 @@
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Object.h"
 
+class AudioObject;
 class SceneObject;
 class TextGraphic;
 class Transform;
@@ -32,6 +33,11 @@ public:
     Color negativeNumberColor{0.95f, 0.2f, 0.2f, 1};
     // Panel of the orders counter and the elapsed time.
     Ref<SceneObject> OrderAndTimeObj;
+    // Below this many seconds an Endless countdown turns warningColor, swells once a second and
+    // plays warningTick with each second.
+    float warningSeconds = 10;
+    Color warningColor{1, 0.22f, 0.18f, 1};
+    Ref<AudioObject> warningTick;
 
     void Awake() override;
     void OnDestroy() override;
@@ -47,11 +53,16 @@ public:
     void GameOver();
     void HandleTime();
     bool isGameOver() const { return gameOver; }
+    bool isWarning() const { return warning; }
 
 private:
     Task ShowInfoFadeIn();
     Task ShowAndHideBonusInfo(Ref<SceneObject> bonusTextObj);
     bool relaxing() const;
+    void ShowLowTimeWarning(TextGraphic& timer);
 
     bool gameOver = false;
+    bool warning = false;
+    Color restingColor;
+    int lastTickSecond = -1;
 };

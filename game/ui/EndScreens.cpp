@@ -1,10 +1,13 @@
 #include "game/ui/EndScreens.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/data/Reflect.h"
 #include "engine/data/SceneManager.h"
 #include "engine/loc/Localization.h"
+#include "engine/prefs/Leaderboard.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -187,6 +190,20 @@ std::string EndScreens::SurvivedLine(const std::string& survivedFor, const std::
     return survivedFor + ": " + kHighlight + time + kHighlightEnd;
 }
 
+std::string EndScreens::RecordLines(const std::string& bestTime, const std::string& best, const std::string& place, int rank,
+                                    bool arabic, bool korean) {
+    std::string lines = SurvivedLine(bestTime, best, arabic, korean);
+    if (rank > 0) lines += "\n" + SurvivedLine(place, "#" + std::to_string(rank), arabic, korean);
+    return lines;
+}
+
+int EndScreens::PlaceOf(double seconds, const std::vector<double>& ranked) {
+    int place = 0;
+    for (size_t i = 0; i < ranked.size(); ++i)
+        if (std::fabs(ranked[i] - seconds) < 1e-6) place = int(i) + 1;
+    return place;
+}
+
 void EndScreens::CallOverEndlessMode() {
     DropHeld();
     StartTask(gameOverEndlessMode());
@@ -204,8 +221,22 @@ Task EndScreens::gameOverEndlessMode() {
 
     const TimerController* timer = TimerController::instance;
     const std::string time = TimerController::getTimeFormat(timer ? timer->timeElapsedValue : 0);
-    FadeScreen::SetText(SurvivedLine(Localized("You survived for"), time, Arabic(), Korean()));
-    co_await WaitForSeconds(3);
+    const std::string survived = SurvivedLine(Localized("You survived for"), time, Arabic(), Korean());
+    FadeScreen::SetText(survived);
+    co_await WaitForSeconds(kRecordDelay);
+
+    // The timer ranked the run as it ended; a relaxing run has no record to show.
+    if (GameManager::instance && GameManager::instance->gameMode == GameModes::Endless) {
+        std::vector<double> ranked;
+        for (const LeaderboardRun& run : Leaderboard::Main().Best()) ranked.push_back(run.seconds);
+        if (!ranked.empty()) {
+            const int place = PlaceOf(timer ? timer->timeElapsedValue : 0, ranked);
+            FadeScreen::SetText(survived + "\n\n" +
+                                RecordLines(Localized("Best time"), TimerController::getTimeFormat(float(ranked[0])),
+                                            Localized("Place"), place, Arabic(), Korean()));
+        }
+    }
+    co_await WaitForSeconds(kGameOverHold - kRecordDelay);
     RestartEndlessMode();
 }
 

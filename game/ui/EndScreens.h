@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/core/Task.h"
 #include "engine/scene/Behaviour.h"
@@ -31,11 +32,22 @@ public:
 
     // The game-over line for the "You survived for" entry's text and a time text.
     static std::string SurvivedLine(const std::string& survivedFor, const std::string& time, bool arabic, bool korean);
+    // The lines under it: the best time on the leaderboard and the run's place there (0: not
+    // ranked, which leaves the place out), composed like the survived line.
+    static std::string RecordLines(const std::string& bestTime, const std::string& best, const std::string& place, int rank,
+                                   bool arabic, bool korean);
+    // The run's place (from 1) among the ranked runs, longest first; 0 when it is not among them.
+    // Of equal runs the one added last is the run just ended.
+    static int PlaceOf(double seconds, const std::vector<double>& ranked);
     static const std::string& GameMadeByLine();
     static const std::string& ClosingCredits();
 
     static constexpr const char* kHighlight = "<color=#FFC749>";
     static constexpr const char* kHighlightEnd = "</color>";
+    // The game over shows the time survived, the record under it this much later, and restarts
+    // the run kGameOverHold seconds after the time appeared.
+    static constexpr float kRecordDelay = 0.8f;
+    static constexpr float kGameOverHold = 4.5f;
 
 private:
     Task YouDiedRestartCor();

@@ -6,6 +6,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/World.h"
 #include "engine/text/FontField.h"
+#include "engine/ui/TextGraphic.h"
 #include "game/flow/TimerController.h"
 #include "game/flow/WhiteBoard.h"
 
@@ -64,7 +65,14 @@ template <class T> void CallOnActive(void (T::*method)()) {
 
 void LanguageController::RefreshWhiteBoards() { CallOnActive(&WhiteBoard::RefreshWhiteBoard); }
 
-void LanguageController::RefreshOrderTexts() { CallOnActive(&TimerController::UpdateOrdersText); }
+void LanguageController::RefreshOrderTexts() {
+    // The counter is written by code, not through a binding: it takes the language's font here.
+    for (TimerController* t : FindObjectsOfType<TimerController>()) {
+        if (!t->isActiveAndEnabled()) continue;
+        if (instance) instance->ApplyFont(t->ordersText.get());
+        t->UpdateOrdersText();
+    }
+}
 
 std::string LanguageController::FetchLocalizedText(const std::string& key) const {
     return Localization::GetLocalizedString(localizationTableName, key);
@@ -111,6 +119,11 @@ Font* LanguageController::GetCurrentFontUiMarker() const {
         case 3: case 12: case 16: case 7: case 8: case 9: case 14: return GetCurrentFontUi(false);
         default: return UiFont(6);
     }
+}
+
+void LanguageController::ApplyFont(TextGraphic* text) const {
+    if (!text) return;
+    text->font = dynamic_cast<Text*>(text) ? GetCurrentFontUi(false) : GetCurrentFont();
 }
 
 bool LanguageController::isArabic() const { return Stored() == 14; }

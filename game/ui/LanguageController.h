@@ -7,6 +7,7 @@
 
 class Font;
 class LocalizeStringEvent;
+class TextGraphic;
 
 // Selects the locale from the stored language, answers text lookups, and tells which font a
 // language needs and whether it is Arabic or Korean.
@@ -37,6 +38,9 @@ public:
     Font* GetCurrentFontDefaultMarker() const;
     Font* GetCurrentFontUi(bool useDefault) const;
     Font* GetCurrentFontUiMarker() const;
+    // Gives a text the current language's font for its kind (text-mesh or plain UI text), for
+    // texts that code writes without a localization binding.
+    void ApplyFont(TextGraphic* text) const;
     bool isArabic() const;
     bool isKorean() const;
     void AddKeyToTable(const std::string& key, const std::string& localizedValue) {}

@@ -32,6 +32,9 @@ void LocalizeString::OnDestroy() {
 
 void LocalizeString::ChangeLocalizationTo(const std::string& newText) {
     LocalizeStringEvent* binding = localizeStringEvent.get();
+    // A text that has never been shown has not awoken yet: point its binding anyway, so that its
+    // first showing delivers this entry and not the template's.
+    if (!binding) binding = GetComponent<LocalizeStringEvent>();
     if (!binding) return;
     if (LanguageController::instance) LanguageController::instance->ChangeStringReference(binding, newText);
     else binding->SetEntry(newText);
@@ -41,17 +44,11 @@ void LocalizeString::ChangeLocalizationTo(const std::string& newText) {
 void LocalizeString::FixFont(const std::string& textValue, bool callOnTextLocalized) {
     LanguageController* lc = LanguageController::instance;
     if (lc) {
-        if (auto* t = textMeshPro.get()) {
+        for (TextGraphic* t : {static_cast<TextGraphic*>(textMeshPro.get()), static_cast<TextGraphic*>(worldText.get()),
+                               static_cast<TextGraphic*>(normalText.get())}) {
+            if (!t) continue;
             t->SetText(textValue);
-            t->font = lc->GetCurrentFont();
-        }
-        if (auto* t = worldText.get()) {
-            t->SetText(textValue);
-            t->font = lc->GetCurrentFont();
-        }
-        if (auto* t = normalText.get()) {
-            t->SetText(textValue);
-            t->font = lc->GetCurrentFontUi(false);
+            lc->ApplyFont(t);
         }
     }
     if (!callOnTextLocalized) OnTextLocalized(textValue);

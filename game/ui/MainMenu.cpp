@@ -26,6 +26,7 @@
 #include "game/ui/FadeScreen.h"
 #include "game/ui/LanguageController.h"
 #include "game/ui/MenuLinks.h"
+#include "game/ui/FeedbackPopup.h"
 #include "game/ui/UIController.h"
 
 NG_TYPE(MainMenu, Behaviour) {
@@ -297,6 +298,11 @@ void MainMenu::YouDiedRestart() {
 
 void MainMenu::EndCredit() {
     if (EndScreens* screens = EndScreens::instance) screens->EndCredit();
+}
+
+void MainMenu::ShowRefusalReason(const std::string& entry) {
+    if (UIController* ui = UIController::instance)
+        if (FeedbackPopup* popup = ui->refusalPopup.get()) popup->Show(entry);
 }
 
 void MainMenu::RequestStart(GameModes mode, int day) {

@@ -38,6 +38,7 @@ public:
     void SetFadeScreenAlpha(float alpha) override;
     void YouDiedRestart() override;
     void EndCredit() override;
+    void ShowRefusalReason(const std::string& entry) override;
 
     // "Day 4", "4 <shaped word>" in Arabic, "<word>4일차" in Korean, for 0-based story day 3.
     static std::string DayTitle(int currentDay, const std::string& dayWord, bool arabic, bool korean);

@@ -26,8 +26,10 @@
 #include "game/core/PhoneButton.h"
 #include "game/core/PhoneController.h"
 #include "game/core/PlayerController.h"
+#include "game/ui/FeedbackPopup.h"
 #include "game/ui/LocalizeString.h"
 #include "game/ui/MainMenu.h"
+#include "game/ui/OrderTicket.h"
 #include "game/ui/PauseMenu.h"
 
 NG_TYPE(UIController, Behaviour) {
@@ -46,6 +48,7 @@ NG_TYPE(UIController, Behaviour) {
     t.Field("changeColorBtn", &UIController::changeColorBtn);
     t.Field("headSway", &UIController::headSway);
     t.Field("headBob", &UIController::headBob);
+    t.Field("orderTicket", &UIController::orderTicket);
     t.Field("invertedMouseX", &UIController::invertedMouseX);
     t.Field("invertedMouseY", &UIController::invertedMouseY);
     t.Field("vsync", &UIController::vsync);
@@ -58,6 +61,9 @@ NG_TYPE(UIController, Behaviour) {
     t.Field("musicSlider", &UIController::musicSlider);
     t.Field("sensitivitySlider", &UIController::sensitivitySlider);
     t.Field("resolutionScaleSlider", &UIController::resolutionScaleSlider);
+    t.Field("volumeValueText", &UIController::volumeValueText);
+    t.Field("refusalPopup", &UIController::refusalPopup);
+    t.Field("touchControls", &UIController::touchControls);
     t.Field("sensitivityValueText", &UIController::sensitivityValueText);
     t.Field("resolutionScaleValue", &UIController::resolutionScaleValue);
     t.Method("RefreshGamepad", &UIController::RefreshGamepad);
@@ -83,6 +89,7 @@ NG_TYPE(UIController, Behaviour) {
     t.Method("SetVsync", &UIController::SetVsync);
     t.Method("SetUsingGamepad", &UIController::SetUsingGamepad);
     t.Method("OnFocusLost", &UIController::OnFocusLost);
+    t.Method("SetOrderTicket", &UIController::SetOrderTicket);
 }
 
 namespace {
@@ -90,6 +97,7 @@ bool IsActive(const Ref<SceneObject>& o) { return o && o->activeInHierarchy(); }
 void SetActive(const Ref<SceneObject>& o, bool b) {
     if (SceneObject* obj = o.get()) obj->SetActive(b);
 }
+std::string Percent(float v) { return std::to_string(int(std::lround(std::clamp(v, 0.0f, 1.0f) * 100))) + "%"; }
 std::string TwoDecimals(float v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.2f", double(v));
@@ -118,6 +126,7 @@ void UIController::OnDestroy() {
 void UIController::Start() {
     if (Texture* tex = cursorTexture.get()) Cursor::SetCursor(&tex->image, Vector2(0, 0));
     CheckContinueBtn();
+    ShowTouchControls(false);
 
     if (Slider* s = musicSlider.get()) s->SetValue(PlayerPrefs::GetFloat("volumePref", 1));
     if (Slider* s = sensitivitySlider.get()) s->SetValue(PlayerPrefs::GetFloat("sensitivityValue", 1.4f));
@@ -136,6 +145,7 @@ void UIController::Start() {
         for (auto& [toggle, on] : toggles)
             if (toggle) toggle->SetIsOn(on);
     }
+    if (Toggle* t = orderTicket.get()) t->SetIsOn(OrderTicket::shownByPreference());
 
     Cursor::SetVisible(!gamepadMode);
     Cursor::SetLockState(gamepadMode ? CursorLockMode::Locked : CursorLockMode::None);
@@ -178,7 +188,17 @@ bool UIController::IsGamepadInput() const {
     return pad && pad->AnyControlPressed();
 }
 
+void UIController::ShowTouchControls(bool b) {
+    touchMode = b;
+    // Hidden, not switched off: the first touch must still reach the joystick and the buttons.
+    if (CanvasGroup* g = touchControls.get()) g->alpha = b ? 1 : 0;
+}
+
 void UIController::DetectDevice() {
+    bool touched = false;
+    for (const Touch& t : InputDevices::touches()) touched |= t.phase == TouchPhase::Began;
+    if (touched && !touchMode) ShowTouchControls(true);
+    else if (touchMode && (IsKeyboardOrMouseInput() || IsGamepadInput())) ShowTouchControls(false);
     if (IsKeyboardOrMouseInput() && gamepadMode) {
         gamepadMode = false;
         // During plain play the cursor stays captured and the choice is not remembered.
@@ -303,6 +323,7 @@ void UIController::SetVolume(float value) {
     if (AudioController* audio = AudioController::instance) audio->SetMaster(db);
     else AudioMixer::Main().SetFloat("master", db);
     PlayerPrefs::SetFloat("volumePref", value);
+    if (TextGraphic* t = volumeValueText.get()) t->SetText(Percent(value));
 }
 
 void UIController::SetSensitivity(float value) {
@@ -332,6 +353,7 @@ void UIController::SetInvertedMouseY(bool b) {
 void UIController::SetVsync(bool b) {
     if (PlayerController* p = PlayerController::instance) p->SetVSync(b);
 }
+void UIController::SetOrderTicket(bool b) { PlayerPrefs::SetInt(OrderTicket::kPrefKey, b ? 0 : 1); }
 void UIController::SetUsingGamepad(bool b) {
     if (PlayerController* p = PlayerController::instance) p->SetUsingGamepad(b);
 }

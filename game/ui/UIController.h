@@ -9,6 +9,7 @@
 #include "game/core/PlayerHud.h"
 
 class CanvasGroup;
+class FeedbackPopup;
 class SceneObject;
 class Slider;
 class TextGraphic;
@@ -46,6 +47,8 @@ public:
     Ref<Toggle> invertedMouseY;
     Ref<Toggle> vsync;
     Ref<Toggle> usingGamepad;
+    // Shows the order ticket on the HUD.
+    Ref<Toggle> orderTicket;
     std::shared_ptr<Texture> cursorTexture;
     bool gamepadMode = false;
     // Raised whenever gamepadMode changes; the menu buttons rebuild their navigation on it.
@@ -55,6 +58,12 @@ public:
     Ref<Slider> musicSlider;
     Ref<Slider> sensitivitySlider;
     Ref<Slider> resolutionScaleSlider;
+    Ref<TextGraphic> volumeValueText;
+    // Says why a customer turned an item down.
+    Ref<FeedbackPopup> refusalPopup;
+    // The on-screen joystick and buttons: seen only while the player plays by touch.
+    Ref<CanvasGroup> touchControls;
+    bool touchMode = false;
     Ref<TextGraphic> sensitivityValueText;
     Ref<TextGraphic> resolutionScaleValue;
 
@@ -64,6 +73,7 @@ public:
     void OnDestroy() override;
 
     void RefreshGamepad();
+    void ShowTouchControls(bool b);
     void CheckContinueBtn();
     void SetCrosshair(bool b);
 
@@ -98,6 +108,7 @@ public:
     void SetInvertedMouseY(bool b);
     void SetVsync(bool b);
     void SetUsingGamepad(bool b);
+    void SetOrderTicket(bool b);
 
 private:
     bool CanPauseNow() const;

@@ -40,13 +40,16 @@
 #include "game/flow/Customer.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/TimerController.h"
+#include "game/flow/WhiteBoard.h"
 #include "game/story/DialogController.h"
 #include "game/ui/ButtonHelper.h"
 #include "game/ui/LanguageController.h"
 #include "game/ui/LeaderboardController.h"
 #include "game/ui/LeaderboardSlot.h"
 #include "game/ui/LocalizeString.h"
+#include "game/ui/FeedbackPopup.h"
 #include "game/ui/MainMenu.h"
+#include "game/ui/OrderTicket.h"
 #include "game/ui/PauseMenu.h"
 #include "game/ui/SettingsBar.h"
 #include "game/ui/UIController.h"
@@ -220,7 +223,10 @@ TEST_F(DinerUI, EveryReferenceLandsInsideThePlacedInterface) {
         {"musicSlider", ui->musicSlider.get()},
         {"sensitivitySlider", ui->sensitivitySlider.get()},
         {"resolutionScaleSlider", ui->resolutionScaleSlider.get()},
+        {"volumeValueText", ui->volumeValueText.get()},
         {"sensitivityValueText", ui->sensitivityValueText.get()},
+        {"refusalPopup", ui->refusalPopup.get()},
+        {"orderTicket", ui->orderTicket.get()},
         {"resolutionScaleValue", ui->resolutionScaleValue.get()},
     };
     TimerController* timer = TimerController::instance;
@@ -386,11 +392,13 @@ TEST_F(DinerUI, SettingsOpenedFromTheMenuStoreEachControlAndEscapeGoesBack) {
     ASSERT_TRUE(Shown("Canvas/Settings"));
     EXPECT_FALSE(Shown("Canvas/MainMenu"));
     // The restored defaults are shown.
+    EXPECT_EQ(ui->volumeValueText->text, "100%");
     EXPECT_EQ(ui->sensitivityValueText->text, "1.40");
     EXPECT_EQ(ui->resolutionScaleValue->text, "0.50");
 
     ui->musicSlider->SetValue(0.5f);
     EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("volumePref", -1), 0.5f);
+    EXPECT_EQ(ui->volumeValueText->text, "50%");
     ui->sensitivitySlider->SetValue(2.25f);
     EXPECT_FLOAT_EQ(PlayerController::instance->mouseSensitivity, 2.25f);
     EXPECT_EQ(ui->sensitivityValueText->text, "2.25");
@@ -398,6 +406,19 @@ TEST_F(DinerUI, SettingsOpenedFromTheMenuStoreEachControlAndEscapeGoesBack) {
     Click("Canvas/Settings/Frame/Rows/HeadBob");
     EXPECT_EQ(PlayerController::instance->GetHeadBob(), !bob);
     EXPECT_EQ(ui->headBob->isOn, !bob);
+
+    EXPECT_TRUE(ui->orderTicket->isOn);
+    Click("Canvas/Settings/Frame/Rows/OrderTicket");
+    EXPECT_FALSE(ui->orderTicket->isOn);
+    EXPECT_EQ(PlayerPrefs::GetInt(OrderTicket::kPrefKey, -1), 1);
+    // Every row fits in the panel, the last one included.
+    auto* frame = Find("Canvas/Settings/Frame/Rows")->GetComponent<RectTransform>();
+    auto* last = Find("Canvas/Settings/Frame/Rows/Language")->GetComponent<RectTransform>();
+    auto bottom = [](RectTransform* rt) {
+        const UIRect r = rt->rect();
+        return std::min((rt->screenMatrix() * Vector2(r.x, r.y)).y, (rt->screenMatrix() * Vector2(r.x, r.yMax())).y);
+    };
+    EXPECT_GE(bottom(last) + 0.5f, bottom(frame));
 
     Key(KeyCode::Escape);
     EXPECT_FALSE(Shown("Canvas/Settings"));
@@ -481,4 +502,102 @@ TEST_F(DinerUI, ACountdownChangePopsUpUnderTheCountdownAndFadesAway) {
     EXPECT_TRUE(popup->activeInHierarchy());
     Seconds(1.8f);
     EXPECT_EQ(layout->childCount(), 0);
+}
+
+namespace {
+// A board with the line slots and marks the ticket reads, and the board's display entries.
+WhiteBoard* Board() {
+    SceneObject* b = World::Get().CreateObject("WhiteBoard");
+    auto* board = b->AddComponent<WhiteBoard>();
+    for (int i = 0; i < 4; ++i) {
+        board->whiteBoardText.push_back(World::Get().CreateObject("Line", &b->transform())->AddComponent<TextMeshWorld>());
+        SceneObject* mark = World::Get().CreateObject("X", &b->transform());
+        mark->SetActive(false);
+        board->xObjects.push_back(mark);
+    }
+    const char* names[17] = {"Burger", "Hotdog", "Mustard", "Ketchup", "Cheddar", "Lettuce", "Coffee", "Item 16", "Item 17",
+                             "Onion", "Tomato", "Pancakes", "Eggs & Sausages", "Fries", "Onion Rings", "Nuggets", "Salad"};
+    for (const char* n : names) board->allAddOnTexts.push_back({Color(0.9f, 0.7f, 0.1f, 1), n});
+    return board;
+}
+}  // namespace
+
+TEST_F(DinerUI, TheTicketShowsTheOpenOrderLightsUpStrikesServedLinesAndCanBeSwitchedOff) {
+    StartEndlessFromTheMenu();
+    WhiteBoard* board = Board();
+    const std::vector<OrdedItemNew> order{{0, false, {13, 10}}, {7, false, {}}};
+    auto* ticket = Find("Canvas/Hud/Ticket")->GetComponent<OrderTicket>();
+    ASSERT_NE(ticket, nullptr);
+    EXPECT_FALSE(Shown("Canvas/Hud/Ticket/Panel"));
+
+    board->UpdateWhiteBoard(order, false);
+    Frame();
+    ASSERT_TRUE(Shown("Canvas/Hud/Ticket/Panel"));
+    EXPECT_TRUE(ticket->isGlowing());
+    auto line = [&](int i) { return ticket->lines[size_t(i)].get(); };
+    EXPECT_NE(line(0)->text.find("Burger"), std::string::npos);
+    EXPECT_NE(line(0)->text.find("Cheddar"), std::string::npos);
+    EXPECT_NE(line(0)->text.find("Ketchup"), std::string::npos);
+    EXPECT_NE(line(1)->text.find("Coffee"), std::string::npos);
+    EXPECT_TRUE(line(1)->gameObject().activeInHierarchy());
+    EXPECT_FALSE(line(2)->gameObject().activeInHierarchy());
+    Seconds(1.5f);
+    EXPECT_FALSE(ticket->isGlowing());
+
+    board->SetOrderDone(1);
+    Frame();
+    EXPECT_TRUE(ticket->strikes[1]->activeInHierarchy());
+    EXPECT_FALSE(ticket->strikes[0]->activeInHierarchy());
+    EXPECT_EQ(line(1)->color, ticket->doneColor);
+    EXPECT_FALSE(ticket->isGlowing()) << "a served line is no new order";
+
+    board->ClearWhiteBoard(false);
+    board->ClearOldOrder();
+    Frame();
+    EXPECT_FALSE(Shown("Canvas/Hud/Ticket/Panel"));
+
+    ui->SetOrderTicket(false);
+    board->UpdateWhiteBoard(order, false);
+    Frame();
+    EXPECT_FALSE(Shown("Canvas/Hud/Ticket/Panel"));
+    ui->SetOrderTicket(true);
+    Frame();
+    EXPECT_TRUE(Shown("Canvas/Hud/Ticket/Panel"));
+}
+
+TEST_F(DinerUI, TheTicketAndTheRefusalLineSpeakTheLanguageInItsFont) {
+    StartEndlessFromTheMenu();
+    WhiteBoard* board = Board();
+    LanguageController* lc = LanguageController::instance;
+    ASSERT_NE(lc, nullptr);
+    struct Case {
+        int language;
+        const char* raw;
+        const char* cheddar;
+    } cases[] = {{0, "It's raw!", "Cheddar"}, {7, "生焼けだ！", "チェダー"}, {14, nullptr, nullptr}};
+    board->UpdateWhiteBoard({{0, false, {13}}}, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        PlayerPrefs::SetInt("languagePref", c.language);
+        lc->ChangeLanguage(c.language);
+        Seconds(0.2f);
+        ui->refusalPopup->Show("RefusedRaw");
+        Frame();
+        auto* text = Find("Canvas/Hud/Refusal/Panel/Text")->GetComponent<TextMeshUI>();
+        ASSERT_TRUE(text->gameObject().activeInHierarchy());
+        EXPECT_EQ(text->font, lc->GetCurrentFont());
+        TextGraphic* line = Find("Canvas/Hud/Ticket")->GetComponent<OrderTicket>()->lines[0].get();
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->font, lc->GetCurrentFont());
+        if (c.raw) {
+            EXPECT_EQ(text->text, c.raw);
+            EXPECT_NE(line->text.find(c.cheddar), std::string::npos) << line->text;
+            EXPECT_EQ(line->alignment, TextAnchor::UpperLeft);
+        } else {
+            EXPECT_EQ(line->alignment, TextAnchor::UpperRight) << "Arabic runs from the right";
+            EXPECT_NE(text->text, "RefusedRaw");
+        }
+    }
+    Seconds(2.5f);
+    EXPECT_FALSE(Shown("Canvas/Hud/Refusal/Panel")) << "the line goes after a moment";
 }

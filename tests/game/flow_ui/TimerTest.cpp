@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "FlowUiFixture.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "game/audio/AudioObject.h"
 #include "engine/prefs/Leaderboard.h"
 #include "engine/text/ArabicFixer.h"
 #include "engine/ui/CanvasGroup.h"
@@ -141,6 +144,51 @@ TEST_F(TimerTest, DeliveriesMoveTheCountdownAndShowTheirPopups) {
     EXPECT_EQ(Popups().size(), 3u);
 }
 
+TEST_F(TimerTest, UnderTenSecondsTheCountdownTurnsRedSwellsAndTicksEverySecond) {
+    AudioClip::Register(std::make_shared<AudioClip>("tick", std::vector<float>(50, 0.f), 1000));
+    SceneObject* tickObj = World::Get().CreateObject("Tick");
+    auto* tickSource = tickObj->AddComponent<AudioSource>();
+    tickSource->playOnAwake = false;
+    tickSource->clip = "tick";
+    timer->warningTick = tickObj->AddComponent<AudioObject>();
+    TextGraphic* countdown = timer->timerText.get();
+    countdown->color = Color::white;
+    timer->SetTimer(true);
+    timer->currentTimerInSeconds = 11.5f;
+
+    Step(60);  // 10.5 s left
+    EXPECT_FALSE(timer->isWarning());
+    EXPECT_EQ(countdown->color, Color::white);
+    EXPECT_EQ(tickSource->playCount(), 0);
+
+    float biggest = 1, smallest = 2;
+    for (int i = 0; i < 4 * 60; ++i) {  // down to 6.5 s
+        Step();
+        biggest = std::max(biggest, countdown->transform().localScale().x);
+        smallest = std::min(smallest, countdown->transform().localScale().x);
+    }
+    EXPECT_TRUE(timer->isWarning());
+    EXPECT_GT(countdown->color.r, 0.9f);
+    EXPECT_LT(countdown->color.g, 0.6f);
+    EXPECT_GT(biggest, 1.15f) << "each second swells the countdown";
+    EXPECT_LT(smallest, 1.02f) << "and lets it settle";
+    EXPECT_EQ(tickSource->playCount(), 4) << "one tick at 10, 9, 8 and 7 seconds";
+
+    timer->SetCurrentSeconds(20);
+    Step();
+    EXPECT_FALSE(timer->isWarning());
+    EXPECT_EQ(countdown->color, Color::white);
+    EXPECT_EQ(countdown->transform().localScale(), Vector3::one);
+}
+
+TEST_F(TimerTest, ARelaxingCountdownNeverWarns) {
+    gm->gameMode = GameModes::Relaxing;
+    timer->SetTimer(true);
+    timer->currentTimerInSeconds = 3;
+    Step(60);
+    EXPECT_FALSE(timer->isWarning());
+}
+
 TEST_F(TimerTest, PopupsStackFadeInHoldFadeOutAndGoAfterTwoSeconds) {
     timer->SetTimer(true);
     timer->currentTimerInSeconds = 100;
@@ -214,6 +262,20 @@ TEST_F(TimerTest, TheOrdersCounterFollowsTheLanguage) {
     SelectLanguage(lc, 14);
     EXPECT_EQ(timer->ordersText->text,
               "<color=#FFC749>3</color> :" + ArabicFixer::Fix("\u0627\u0644\u0637\u0644\u0628\u0627\u062a", true, true));
+}
+
+// The counter is written by code, not through a binding, and must still take the language's font.
+TEST_F(TimerTest, TheOrdersCounterIsWrittenInTheLanguagesFont) {
+    LanguageController* lc = AddLanguageController();
+    Step(2);
+    for (int language : {7, 14, 9, 0}) {
+        SCOPED_TRACE(language);
+        SelectLanguage(lc, language);
+        gm->OrderDone();
+        ASSERT_NE(lc->GetCurrentFontUi(false), nullptr);
+        EXPECT_EQ(timer->ordersText->font, lc->GetCurrentFontUi(false));
+    }
+    EXPECT_NE(lc->GetCurrentFontUi(false), FontLibrary::Get("ui-japanese"));
 }
 
 TEST_F(TimerTest, OnlyEndlessGameOversAreRanked) {

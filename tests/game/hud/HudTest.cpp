@@ -52,6 +52,22 @@ TEST_F(HudTest, PointingAtAnInteractableFillsTheCrosshairAndShowsItsLocalizedNam
     EXPECT_EQ(infoText->text, "");
 }
 
+// The shipped HUD loads its name label switched off, so the label has never awoken when the
+// first thing is pointed at.
+TEST_F(HudTest, TheFirstThingPointedAtShowsItsNameThroughALabelThatWasNeverShown) {
+    SceneObject* fresh = Element("FreshInfo", W / 2.0f, H / 2.0f - 40, 300, 30);
+    fresh->SetActive(false);
+    auto* freshText = fresh->AddComponent<TextMeshUI>();
+    fresh->AddComponent<LocalizeStringEvent>();
+    fresh->AddComponent<LocalizeString>();
+    ui->interactableInfoText = freshText;
+    EnterPlay();
+    Grabbable("Coffee Pot");
+    Frame(3);
+    ASSERT_TRUE(fresh->activeSelf());
+    EXPECT_EQ(freshText->text, "COFFEE POT");
+}
+
 TEST_F(HudTest, InfoTextActiveChangesOnlyOnAStateChange) {
     ui->SetInteractableInfoText("Coffee Pot");
     ui->SetInteractableInfoTextActive(false);  // already hidden: the name is kept

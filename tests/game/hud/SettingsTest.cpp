@@ -14,6 +14,7 @@ namespace {
 // controller's operation, as content binds them.
 class SettingsTest : public HudScene {
 public:
+    TextMeshUI* volumeText = nullptr;
     TextMeshUI* sensitivityText = nullptr;
     TextMeshUI* scaleText = nullptr;
 
@@ -35,8 +36,10 @@ public:
         ui->musicSlider = SliderBoundTo("SetVolume", 0.0001f, 1);
         ui->sensitivitySlider = SliderBoundTo("SetSensitivity", 0.1f, 3);
         ui->resolutionScaleSlider = SliderBoundTo("SetResolutionScale", 0.1f, 1);
+        volumeText = Element("VolumeValue", 0, 0, 50, 20, settings)->AddComponent<TextMeshUI>();
         sensitivityText = Element("SensitivityValue", 0, 0, 50, 20, settings)->AddComponent<TextMeshUI>();
         scaleText = Element("ScaleValue", 0, 0, 50, 20, settings)->AddComponent<TextMeshUI>();
+        ui->volumeValueText = volumeText;
         ui->sensitivityValueText = sensitivityText;
         ui->resolutionScaleValue = scaleText;
         ui->headSway = ToggleBoundTo("SetHeadSway");
@@ -84,6 +87,7 @@ TEST_F(SettingsTest, AFreshInstallShowsTheDefaults) {
     EXPECT_FLOAT_EQ(Level("master"), 0);
     EXPECT_FLOAT_EQ(ui->sensitivitySlider->value(), 1.4f);
     EXPECT_FLOAT_EQ(player->mouseSensitivity, 1.4f);
+    EXPECT_EQ(volumeText->text, "100%");
     EXPECT_EQ(sensitivityText->text, "1.40");
     EXPECT_FLOAT_EQ(ui->resolutionScaleSlider->value(), 0.5f);
     EXPECT_FLOAT_EQ(RenderPipelineSettings::active().renderScale(), 0.5f);
@@ -104,7 +108,7 @@ TEST_F(SettingsTest, EverySliderIsStoredAppliedAndRestored) {
         std::function<std::string(SettingsTest&)> shown;
     } cases[] = {
         {"volumePref", &UIController::musicSlider, 0.25f, [](SettingsTest&) { return std::pow(10.0f, Level("master") / 20); },
-         nullptr},
+         [](SettingsTest& t) { return t.volumeText->text; }},
         {"sensitivityValue", &UIController::sensitivitySlider, 2.5f, [](SettingsTest& t) { return t.player->mouseSensitivity; },
          [](SettingsTest& t) { return t.sensitivityText->text; }},
         {"ResolutionScaleValue", &UIController::resolutionScaleSlider, 0.75f,
@@ -123,6 +127,7 @@ TEST_F(SettingsTest, EverySliderIsStoredAppliedAndRestored) {
         EXPECT_NEAR(c.applied(*this), c.value, 1e-4f);
         if (c.shown) EXPECT_EQ(c.shown(*this), text);
     }
+    EXPECT_EQ(volumeText->text, "25%");
     EXPECT_EQ(sensitivityText->text, "2.50");
     EXPECT_EQ(scaleText->text, "0.75");
 }

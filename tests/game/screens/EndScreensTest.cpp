@@ -2,6 +2,7 @@
 
 #include "DinerScreens.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/prefs/Leaderboard.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/text/ArabicFixer.h"
 #include "engine/text/Utf8.h"
@@ -66,6 +67,31 @@ TEST(SurvivedLine, ComposesTheEntryAndTheHighlightedTimeForEachLanguage) {
     }
 }
 
+TEST(GameOverRecord, ShowsTheBestTimeAndTheRunsPlace) {
+    struct Case {
+        bool arabic, korean;
+        int rank;
+        std::string lines;
+    } cases[] = {
+        {false, false, 3, "Best time: <color=#FFC749>07:40</color>\nPlace: <color=#FFC749>#3</color>"},
+        {false, false, 0, "Best time: <color=#FFC749>07:40</color>"},
+        {false, true, 1, "<color=#FFC749>07:40</color> :Best time\n<color=#FFC749>#1</color> :Place"},
+        {true, false, 2, "<color=#FFC749>07:40</color> :" + ArabicFixer::Fix("Best time", true, true) + "\n<color=#FFC749>#2</color> :" +
+                             ArabicFixer::Fix("Place", true, true)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(EndScreens::RecordLines("Best time", "07:40", "Place", c.rank, c.arabic, c.korean), c.lines);
+}
+
+TEST(GameOverRecord, TheRunJustEndedIsTheLastOfEqualTimes) {
+    const std::vector<double> ranked{460, 300.5, 120, 120, 60};
+    struct Case {
+        double seconds;
+        int place;
+    } cases[] = {{460, 1}, {300.5, 2}, {120, 4}, {60, 5}, {30, 0}, {300.4, 0}};
+    for (const Case& c : cases) EXPECT_EQ(EndScreens::PlaceOf(c.seconds, ranked), c.place) << c.seconds;
+    EXPECT_EQ(EndScreens::PlaceOf(10, {}), 0);
+}
+
 TEST_F(EndScreensTest, GameOverShowsTheTimeSurvivedAndRestartsTheRun) {
     struct Case {
         int language;
@@ -79,6 +105,7 @@ TEST_F(EndScreensTest, GameOverShowsTheTimeSurvivedAndRestartsTheRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
+        Leaderboard::Main().Clear();
         PlayerPrefs::SetInt("languagePref", c.language);
         StartAndPlay(GameModes::Endless);
         GrabObject* cup = HeldCup();
@@ -102,10 +129,15 @@ TEST_F(EndScreensTest, GameOverShowsTheTimeSurvivedAndRestartsTheRun) {
         EXPECT_EQ(Line(), c.line);
         EXPECT_EQ(Sample().alpha, 1);
         EXPECT_FALSE(EndlessRestartHelper::instance->isRestarting());
+        // Then the record: this run was ranked as it ended.
+        ASSERT_TRUE(Until([&] { return Line() != c.line; }, 2));
+        EXPECT_NEAR(Time::time() - t0, 0.4 + 1 + EndScreens::kRecordDelay, 0.05);
+        EXPECT_EQ(Line().rfind(c.line + "\n\n", 0), 0u) << Line();
+        EXPECT_NE(Line().find("#1"), std::string::npos) << "the only run ranks first: " << Line();
 
         const GameManager* before = GameManager::instance;
-        ASSERT_TRUE(Until([&] { return EndlessRestartHelper::instance->isRestarting(); }, 4));
-        EXPECT_NEAR(Time::time() - t0, 0.4 + 1 + 3, 0.05);
+        ASSERT_TRUE(Until([&] { return EndlessRestartHelper::instance->isRestarting(); }, 6));
+        EXPECT_NEAR(Time::time() - t0, 0.4 + 1 + EndScreens::kGameOverHold, 0.05);
 
         // A fresh scene starts the next Endless run straight away, under a covered screen.
         const double restart = Time::time();
