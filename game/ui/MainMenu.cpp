@@ -46,6 +46,7 @@ NG_TYPE(MainMenu, Behaviour) {
     t.Method("ForceDisableInteractText", &MainMenu::ForceDisableInteractText);
     t.Method("CallOverEndlessMode", &MainMenu::CallOverEndlessMode);
     t.Method("SetFadeScreenAlpha", &MainMenu::SetFadeScreenAlpha);
+    t.Method("ShowRefusalReason", &MainMenu::ShowRefusalReason);
 }
 
 namespace {

@@ -72,7 +72,7 @@ protected:
     }
     std::vector<Light*> Lamps() const {
         std::vector<Light*> lamps;
-        for (const char* name : {"KitchenLampA", "KitchenLampB", "DinerLampA"})
+        for (const char* name : {"KitchenTubeLine", "KitchenTubeBack", "DinerLampA"})
             lamps.push_back(Find(std::string("Lighting/") + name)->GetComponent<Light>());
         return lamps;
     }

@@ -59,11 +59,13 @@ TEST_F(DinerPlaythrough, TheBotServesAtLeastFiveEndlessCustomersInTenMinutes) {
 }
 
 TEST_F(DinerPlaythrough, AnUnservedEndlessRunEndsShowsTheTimeRanksItAndStartsAgain) {
-    // The countdown of 120 s runs out a little after two minutes; the line shows for 3 s.
+    // The countdown of 120 s runs out a little after two minutes; the time survived shows with
+    // the record under it for a few seconds.
     auto over = Play("--mode endless --max-seconds 127");
     ASSERT_TRUE(over.is_object());
     EXPECT_TRUE(over["timer"]["gameOver"].get<bool>());
-    EXPECT_EQ(over["fadeScreen"]["text"], "You survived for: <color=#FFC749>02:00</color>");
+    EXPECT_EQ(over["fadeScreen"]["text"], "You survived for: <color=#FFC749>02:00</color>\n\n"
+                                          "Best time: <color=#FFC749>02:00</color>\nPlace: <color=#FFC749>#1</color>");
     ASSERT_EQ(over["leaderboard"].size(), 1u);
     EXPECT_NEAR(over["leaderboard"][0]["seconds"].get<double>(), 120.0, 0.5);
 

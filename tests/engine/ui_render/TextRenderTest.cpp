@@ -78,14 +78,14 @@ TEST_F(UIRenderTest, EveryScriptDrawsRealGlyphs) {
     struct Case {
         const char* font;
         std::string text;
-        bool missing;  // the Latin font has no Hangul: the line shows its box glyph
+        bool missing;  // no shipped font writes Ethiopic: the line shows its box glyph
     } cases[] = {
         {"japanese", "今夜のグリル", false},
         {"korean", "오늘 밤 그릴", false},
         {"chinese", "今晚的烤架", false},
         {"cyrillic", "Ночная смена", false},
         {"arabic", ArabicFixer::Fix("مرحبا بكم"), false},
-        {"default", "오늘 밤 그릴", true},
+        {"default", "ሰላም ለዓለም", true},
     };
     const float rowH = 30;
     std::vector<Text*> lines;
