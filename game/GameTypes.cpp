@@ -42,6 +42,7 @@ void RegisterGameTypes() {
     NG_REGISTER(ElectricBoxRelaxMode);
     NG_REGISTER(GarbageCan);
     NG_REGISTER(Grill);
+    NG_REGISTER(LightFlicker);
     NG_REGISTER(MakingStation_ObjectPosition);
     NG_REGISTER(MakingStation);
     NG_REGISTER(Marker);
@@ -83,6 +84,7 @@ void RegisterGameTypes() {
     // game/ui
     NG_REGISTER(ButtonHelper);
     NG_REGISTER(EndScreens);
+    NG_REGISTER(FeedbackPopup);
     NG_REGISTER(LanguageBar);
     NG_REGISTER(LanguageController);
     NG_REGISTER(LocalizeString);
@@ -90,6 +92,7 @@ void RegisterGameTypes() {
     NG_REGISTER(MainMenuLocalizeString);
     NG_REGISTER(MenuLinks);
     NG_REGISTER(OnScreenJoystickInput);
+    NG_REGISTER(OrderTicket);
     NG_REGISTER(PauseMenu);
     NG_REGISTER(ResolutionBar);
     NG_REGISTER(SettingsBar);

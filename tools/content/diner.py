@@ -131,20 +131,22 @@ objs.append({"name": "GameManager", "components": [{
     "cookedHotdogMat": "SausageCooked", "burnedHotdogMat": "SausageBurned",
     "cookedEggMat": "EggWhiteCooked", "burnedEggMat": "EggBurned",
     "allObjects": [{"template": t} for t in ITEMS] + [None] * 9 + [{"template": "FriedEgg"}],
+    # Seconds each dish adds on top of its counted additions (10 s each); tuned so that a steady
+    # cook's Endless run ends after 8 to 20 minutes.
     "availableOrders": [
-        {"nameOrder": "Burger", "mainOrderID": 0, "prepareTime": 40, "countAdditionInPrepareTime": True, "availableAddons": [
+        {"nameOrder": "Burger", "mainOrderID": 0, "prepareTime": 3, "countAdditionInPrepareTime": True, "availableAddons": [
             {"addonID": 14, "odds": 60, "count": True}, {"addonID": 13, "odds": 50, "count": True},
             {"addonID": 23, "odds": 35, "count": True}, {"addonID": 25, "odds": 35, "count": True},
             {"addonID": 10, "odds": 50, "count": True}, {"addonID": 9, "odds": 35, "count": True}]},
-        {"nameOrder": "Burger", "mainOrderID": 0, "prepareTime": 40, "countAdditionInPrepareTime": True, "availableAddons": [
+        {"nameOrder": "Burger", "mainOrderID": 0, "prepareTime": 3, "countAdditionInPrepareTime": True, "availableAddons": [
             {"addonID": 13, "odds": 70, "count": True}, {"addonID": 10, "odds": 60, "count": True}]},
-        {"nameOrder": "Hotdog", "mainOrderID": 1, "prepareTime": 35, "countAdditionInPrepareTime": True, "availableAddons": [
+        {"nameOrder": "Hotdog", "mainOrderID": 1, "prepareTime": 2, "countAdditionInPrepareTime": True, "availableAddons": [
             {"addonID": 14, "odds": 40, "count": True}, {"addonID": 10, "odds": 60, "count": True},
             {"addonID": 9, "odds": 60, "count": True}]},
-        {"nameOrder": "Salad", "mainOrderID": 20, "prepareTime": 25, "countAdditionInPrepareTime": True, "availableAddons": [
+        {"nameOrder": "Salad", "mainOrderID": 20, "prepareTime": 1, "countAdditionInPrepareTime": True, "availableAddons": [
             {"addonID": 14, "odds": 100, "count": False}, {"addonID": 25, "odds": 60, "count": True},
             {"addonID": 23, "odds": 60, "count": True}]},
-        {"nameOrder": "Eggs & Sausages", "mainOrderID": 38, "prepareTime": 70, "countAdditionInPrepareTime": False}]}]})
+        {"nameOrder": "Eggs & Sausages", "mainOrderID": 38, "prepareTime": 18, "countAdditionInPrepareTime": False}]}]})
 
 def reaction(name, entries, mode="All", comps=None, pos=None):
     o = {"name": name, "components": [{"type": "ReactionObject", "reactionObjectGameMode": mode, "allReactions": [
@@ -229,14 +231,14 @@ objs.append({"name": "Customers", "components": [{
 # the neon coming in through the windows. Every light has a name of its own so that reactions (the
 # electric box, black-outs) can switch it.
 objs.append({"name": "Lighting", "components": [
-    {"type": "SceneLighting", "ambientLight": "#0C0C14", "skybox": "NightSky"},
+    {"type": "SceneLighting", "ambientLight": "#15151F", "skybox": "NightSky"},
     {"type": "Volume", "profile": "RetroNight", "isGlobal": True}],
     "children": [
         {"name": "Moon", "rotation": [40, 160, 0], "components": [
             {"type": "Light", "lightType": "Directional", "color": "#4A5680", "intensity": 0.14}]},
-        tube("KitchenTubeLine", [-2.95, H - 0.05, -0.25], "#E4F0FF", 1.9, 3.1, (0.16, 0.05, 1.3)),
-        tube("KitchenTubeBack", [-0.5, H - 0.05, -2.55], "#DCEBFF", 1.7, 3.0, (1.3, 0.05, 0.16), flicker=(4, 12)),
-        tube("KitchenTubePass", [-0.6, H - 0.05, 0.95], "#FFF0D8", 1.4, 2.8, (1.3, 0.05, 0.16)),
+        tube("KitchenTubeLine", [-2.95, H - 0.05, -0.25], "#E4F0FF", 2.2, 3.4, (0.16, 0.05, 1.3)),
+        tube("KitchenTubeBack", [-0.5, H - 0.05, -2.55], "#DCEBFF", 2.1, 3.3, (1.3, 0.05, 0.16), flicker=(4, 12)),
+        tube("KitchenTubePass", [-0.6, H - 0.05, 0.95], "#FFF0D8", 1.6, 3.0, (1.3, 0.05, 0.16)),
         tube("KitchenTubeSide", [1.75, H - 0.05, -1.5], "#D8E8FF", 0.9, 2.2, (0.16, 0.05, 0.9), flicker=(2, 7)),
         {"name": "BoardLight", "position": [r(KX1 - 0.45), 2.3, 0.55], "components": [
             {"type": "Light", "lightType": "Point", "color": "#FFF2DC", "intensity": 1.3, "range": 2.0}]},
