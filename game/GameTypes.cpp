@@ -77,14 +77,27 @@ void RegisterGameTypes() {
     NG_REGISTER(DialogController);
     NG_REGISTER(DialogObject);
     NG_REGISTER(DialogTextObject);
+    NG_REGISTER(Clock);
+    NG_REGISTER(ElectricBox);
+    NG_REGISTER(Gift);
+    NG_REGISTER(JumpScareObject);
+    NG_REGISTER(Phone);
     NG_REGISTER(ReactionController);
     NG_REGISTER(ReactionObject_ReactionEvent);
     NG_REGISTER(ReactionObject);
+    NG_REGISTER(ShadowGuy);
     NG_REGISTER(StickyNote);
+    NG_REGISTER(TriggerBox);
     // game/ui
+    NG_REGISTER(AnimIKHelper);
     NG_REGISTER(ButtonHelper);
+    NG_REGISTER(DisableIfGameMode);
+    NG_REGISTER(DisableIfStoryDay);
+    NG_REGISTER(DisableIfPC);
+    NG_REGISTER(DisableIfPhone);
     NG_REGISTER(EndScreens);
     NG_REGISTER(FeedbackPopup);
+    NG_REGISTER(FPSDisplay);
     NG_REGISTER(LanguageBar);
     NG_REGISTER(LanguageController);
     NG_REGISTER(LocalizeString);
@@ -95,11 +108,18 @@ void RegisterGameTypes() {
     NG_REGISTER(OrderTicket);
     NG_REGISTER(PauseMenu);
     NG_REGISTER(ResolutionBar);
+    NG_REGISTER(ScaleIfPhone);
     NG_REGISTER(SettingsBar);
+    NG_REGISTER(SkyRotator);
     NG_REGISTER(UIController);
     NG_REGISTER(LeaderboardController);
     NG_REGISTER(LeaderboardSlot);
     NG_REGISTER(WhiteBoardLocalizeString);
+    NG_REGISTER(VersionScriptp);
+    NG_REGISTER(VideoFlickerFix);
+    // game/console
+    NG_REGISTER(Console);
+    NG_REGISTER(ConsoleUIButtonHelper);
     // game/bot
     NG_REGISTER(BotDirector);
 }

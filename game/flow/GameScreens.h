@@ -25,6 +25,9 @@ public:
     virtual void EndCredit() = 0;
     // Tells the player in a short line why a customer turned an item down (a localization entry).
     virtual void ShowRefusalReason(const std::string&) {}
+    // The screen of the story day the game manager now holds (the wall clock's press); screens
+    // without a story leave it alone.
+    virtual void NextDayScreen(bool) {}
 
 protected:
     ~GameScreens() = default;

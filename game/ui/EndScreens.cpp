@@ -275,7 +275,7 @@ Task EndScreens::startCredits() {
     co_await FadeScreen::EraseText(Utf8::Length(GameMadeByLine()));
     co_await WaitForSeconds(1.5f);
 
-    FadeScreen::SetText(ClosingCredits());
-    co_await WaitForSeconds(25);
+    // The credits are taller than the screen: they roll up through the 25 seconds.
+    co_await FadeScreen::RollText(ClosingCredits(), 25);
     SceneManager::LoadScene(SceneManager::GetActiveScene().name());
 }

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/core/Time.h"
+#include "engine/scene/SceneObject.h"
 #include "engine/text/Utf8.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/TextGraphic.h"
 #include "game/audio/AudioController.h"
 #include "game/story/DialogController.h"
@@ -71,4 +74,30 @@ Task FadeScreen::EraseText(size_t count) {
         SetText(Utf8::Encode(shown));
         co_await WaitForSecondsRealtime(LetterTime());
     }
+}
+
+float FadeScreen::RollOffset(float elapsed, float seconds, float screenHeight, float textHeight) {
+    const float travel = (screenHeight + textHeight) * 0.5f;
+    const float t = seconds > 0 ? std::clamp(elapsed / seconds, 0.0f, 1.0f) : 1.0f;
+    return -travel + 2 * travel * t;
+}
+
+Task FadeScreen::RollText(std::string text, float seconds) {
+    SetText(text);
+    TextGraphic* t = line();
+    RectTransform* rt = t ? t->gameObject().GetComponent<RectTransform>() : nullptr;
+    RectTransform* screen = rt ? rt->parentRect() : nullptr;
+    if (!rt || !screen) {
+        co_await WaitForSeconds(seconds);
+        co_return;
+    }
+    const Ref<RectTransform> placed = rt;
+    const Vector2 rest = rt->anchoredPosition;
+    const float textHeight = t->preferredHeight(rt->size().x);
+    const float screenHeight = screen->size().y;
+    for (float elapsed = 0; elapsed < seconds; elapsed += Time::deltaTime()) {
+        if (RectTransform* r = placed.get()) r->anchoredPosition = {rest.x, rest.y + RollOffset(elapsed, seconds, screenHeight, textHeight)};
+        co_await NextFrame();
+    }
+    if (RectTransform* r = placed.get()) r->anchoredPosition = rest;
 }

@@ -29,6 +29,13 @@ public:
     // Removes the last character `count` times, with a letter tick each.
     static Task EraseText(size_t count);
 
+    // Shows `text` whole and rolls it up across the screen over `seconds` of game time, from just
+    // below the bottom edge until it has left past the top; the line is put back afterwards.
+    static Task RollText(std::string text, float seconds);
+    // Where the rolling line stands after `elapsed` of `seconds`: its offset from the middle of a
+    // screen `screenHeight` high for a text `textHeight` high, in canvas units.
+    static float RollOffset(float elapsed, float seconds, float screenHeight, float textHeight);
+
     // The frame's share of a 0.4 s fade that has run for `elapsed` seconds, clamped to 0..1.
     static float FadeFraction(float elapsed);
     static constexpr float kFadeTime = 0.4f;

@@ -24,7 +24,7 @@ public:
     void StartRelaxMode() override;
     // The story from the stored day, in the mode the scene gives the game manager.
     void ContinueGame();
-    void NextDayScreen(bool skipFadeIn);
+    void NextDayScreen(bool skipFadeIn) override;
     // Fades out and reloads the scene, which opens the menu again.
     void BackToMainMenu();
     void OpenX();

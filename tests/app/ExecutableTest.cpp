@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/app/RunGame.h"
+#include "engine/prefs/PlayerPrefs.h"
 
 namespace fs = std::filesystem;
 
@@ -115,4 +116,66 @@ TEST_F(Executable, ABrokenGameSceneStopsTheIntroWithItsLine) {
         << r.out;
 }
 
+
+// The small test night played through the executable by a script of player input: the phone, the
+// fuse box, one guest served, and the wall clock, which stores the next day and opens its screen.
+TEST_F(Executable, TheTestNightIsPlayedToTheClockAndTheNextDaysTitle) {
+    Write("night.txt", R"(# the day screen hands over the player; step over in front of the telephone and face it
+7.0   key a down
++0.75 key a up
++0.1  key s down
++0.13 key s up
++0.2  mouse move -643 0
++0.3  mouse move 0 -78
+# it rings 5 to 8 s after the day screen: pick up and listen to the call
+15.0  mouse left click
++0.6  mouse left click
++0.6  mouse left click
++0.6  mouse left click
+# the call ends in a black-out: round the kitchen to the fuse box on the east wall
++1.0  mouse move 643 78
++0.2  key w down
++0.3  key w up
++0.1  key d down
++1.5  key d up
++0.2  mouse move 643 0
++0.3  mouse left click
+# back to the counter, where the guest comes to order
++0.5  mouse move -643 0
++0.2  key a down
++0.8  key a up
++0.3  mouse move 0 -116
+33.0  mouse left click
++0.6  mouse left click
++0.6  mouse left click
+# the leaf of lettuce on the counter, thrown to the guest, who thanks and pays
++0.3 mouse move 0 -250
++0.3 mouse left click
++0.4 mouse move 0 150
++0.4 mouse left click
++2.5 mouse left click
++0.6 mouse left click
++0.6 mouse left click
+# the guest leaves and the clock rings: turn round to it and press it
++1.0 mouse move 1286 0
++0.2 key w down
++1.33 key w up
++0.3 mouse move 0 250
++0.3 mouse move -180 190
+45.0 mouse left click
+)");
+    auto r = RunGame("--headless --scene TestNight --mode story --max-seconds 47.5 --dump-state " + (dir / "state.json").string() +
+                     " --input-script " + (dir / "night.txt").string() + DataDir());
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("Trying to play 0"), std::string::npos) << "the call was answered";
+    EXPECT_NE(r.out.find("Trying to play 2"), std::string::npos) << "the guest thanked";
+    std::ifstream in(dir / "state.json");
+    auto j = nlohmann::json::parse(in);
+    EXPECT_EQ(j["ordersCompleted"], 1);
+    EXPECT_EQ(j["currentDay"], 1);
+    EXPECT_EQ(j["fadeScreen"]["text"], "Day 2") << "the next day's title is on the screen";
+    EXPECT_EQ(j["fadeScreen"]["alpha"], 1.0);
+    ASSERT_TRUE(PlayerPrefs::Open((dir / "data").string()));
+    EXPECT_EQ(PlayerPrefs::GetInt("currentDay", -1), 1) << "the next day is stored";
+}
 }  // namespace

@@ -32,16 +32,8 @@ namespace fs = std::filesystem;
 // Reaction ids the code sends that no shipped content answers, each with why. When content
 // answers one, drop it from here; a new id the code sends is answered in content or listed here.
 const std::map<std::string, std::string> kUnanswered = {
-    {"911Call", "the end credits' emergency call: the ending's sounds are not in the diner yet"},
-    {"Sirens", "the end credits' sirens: the ending's sounds are not in the diner yet"},
-    {"StabSound", "the end credits' stab: the ending's sounds are not in the diner yet"},
     {"EndCredit", "the knife hit the killer: the ending's scene reactions are not in the diner yet"},
-    {"EndGame", "the last story day is over: the ending's scene reactions are not in the diner yet"},
-    {"Clock", "a story day is over: the wall clock that answers it is not in the diner yet"},
-    {"PhoneCallStart", "a story day begins: the telephone that answers it is not in the diner yet"},
-    {"PhoneEnd", "a phone call ended: the telephone that answers it is not in the diner yet"},
     {"TurnOffMusic", "the day screen silences the menu music, and the diner plays none"},
-    {"YouDied", "the death runs its own screen; nothing else in the diner reacts to it yet"},
 };
 
 fs::path SourceRoot() { return fs::path(NG_CONTENT_DIR).parent_path(); }

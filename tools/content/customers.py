@@ -121,7 +121,8 @@ for i, p in enumerate(people):
         return o
     sh = round(0.58, 3)
     model = {"name": "Model", "rotation": [0, 180, 0], "components": [
-        {"type": "Animator", "controller": "Customer", "headBone": "Hips/Torso/Head", "ikPass": True}],
+        {"type": "Animator", "controller": "Customer", "headBone": "Hips/Torso/Head", "ikPass": True},
+        {"type": "AnimIKHelper", "customerObj": {"ref": ".", "component": "Customer"}}],
         "children": [{"name": "Hips", "position": [0, hipY, 0], "children": [
             node("Torso", [0, 0.0, 0], torso, [
                 node("Head", [0, round(0.78, 3), 0], head),

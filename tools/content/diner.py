@@ -603,4 +603,8 @@ next(o for o in objs if o.get("name") == "Reactions")["children"].append(
 objs.append(story.notes())
 objs.append({"name": "Loose"})
 
+import devconsole, mechanisms, testnight
+objs.append(devconsole.window())
+mechanisms.install(objs, story.start_phone_numbers())
 open(ROOT + "/content/scenes/Diner.json", "w").write(enc({"objects": objs}) + "\n")
+open(ROOT + "/content/scenes/TestNight.json", "w").write(enc({"objects": testnight.build(objs)}) + "\n")
