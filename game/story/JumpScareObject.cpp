@@ -24,6 +24,7 @@ NG_TYPE(JumpScareObject, Behaviour) {
     t.Field("points", &JumpScareObject::points);
     t.Method("ResetObj", &JumpScareObject::ResetObj);
     t.Method("InvokeReaction", &JumpScareObject::InvokeReaction);
+    t.Method("OnScareDialogDone", &JumpScareObject::OnScareDialogDone);
 }
 
 namespace {

@@ -25,6 +25,7 @@ public:
     void StartEndlessMode() override {}
     void StartRelaxMode() override {}
     void SetFadeScreenAlpha(float) override {}
+    void YouDiedRestart() override {}
     void NextDayScreen(bool skipFadeIn) override { dayScreens.push_back(skipFadeIn); }
     void EndCredit() override {
         ++credits;
