@@ -1,20 +1,26 @@
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "ShippedScene.h"
 #include "engine/core/Image.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Window.h"
 #include "engine/loc/Localization.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/text/FontLibrary.h"
+#include "engine/ui/TextGraphic.h"
 #include "engine/ui/UISystem.h"
 #include "game/flow/Customer.h"
 #include "game/flow/CustomersController.h"
 #include "game/flow/GameManager.h"
 #include "game/story/DialogController.h"
 #include "game/story/ReactionController.h"
+#include "game/ui/EndScreens.h"
+#include "game/ui/FadeScreen.h"
+#include "game/ui/LanguageController.h"
 #include "game/ui/UIController.h"
 
 namespace {
@@ -26,9 +32,11 @@ protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
         if (!Window::Get()) {
+            // The size the settings' resolution picks on the test display, so that the frame read
+            // back is the whole of what the interface lays out.
             WindowSettings s;
-            s.width = 960;
-            s.height = 540;
+            s.width = 1280;
+            s.height = 720;
             s.hidden = true;
             s.vsync = false;
             ASSERT_NE(Window::Create(s), nullptr);
@@ -167,6 +175,87 @@ TEST_F(ScenePicture, AStoryGuestAtTheCounterAndABlackOutDarkensTheDiner) {
     Image dark = Shot("story-blackout");
     EXPECT_LT(Brightness(dark), Brightness(lit) * 0.7) << "the black-out hardly shows";
     EXPECT_GT(Colours(dark), 10u) << "the dark diner is one flat colour";
+}
+
+
+// Text on the black fade screen: rows that hold lit pixels, gathered into bands (one band a line
+// of text), and whether anything lit touches the picture's left or right edge.
+struct TextOnBlack {
+    int bands = 0;
+    int litRows = 0;
+    bool touchesSide = false;
+    bool highlighted = false;  // the highlight colour of the credited names shows
+};
+
+TextOnBlack ReadTextOnBlack(const Image& img) {
+    TextOnBlack r;
+    const int margin = img.width / 50;
+    bool inBand = false;
+    for (int y = 0; y < img.height; ++y) {
+        bool lit = false;
+        for (int x = 0; x < img.width; ++x) {
+            const uint8_t* p = img.pixel(x, y);
+            if (p[0] + p[1] + p[2] < 3 * 90) continue;
+            lit = true;
+            if (x < margin || x >= img.width - margin) r.touchesSide = true;
+            if (p[0] > 200 && p[1] > 150 && p[1] < 230 && p[2] < 120) r.highlighted = true;
+        }
+        r.litRows += lit;
+        if (lit && !inBand) ++r.bands;
+        inBand = lit;
+    }
+    return r;
+}
+
+TEST_F(ScenePicture, TheEndCreditsRollReadablyInEnglishJapaneseAndArabic) {
+    struct Case {
+        int language;
+        const char* name;
+    } cases[] = {{0, "en"}, {7, "ja"}, {14, "ar"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerPrefs::DeleteAll();
+        Load("Diner");
+        PlayerPrefs::SetInt("languagePref", c.language);
+        LanguageController::instance->ChangeLanguage(c.language);
+        Seconds(0.3f);
+        ASSERT_NE(EndScreens::instance, nullptr);
+        EndScreens::instance->EndCredit();
+        TextGraphic* line = FadeScreen::line();
+        ASSERT_NE(line, nullptr);
+        // The sounds of the end take 19 s of a covered screen; coarse frames get there sooner.
+        auto skipUntil = [&](const std::function<bool()>& done, float seconds) {
+            for (int i = 0; i < int(seconds / 0.1f) && !done(); ++i) World::Get().Step(0.1);
+            return done();
+        };
+        ASSERT_TRUE(skipUntil([&] { return FadeScreen::text() == EndScreens::GameMadeByLine(); }, 30));
+        const Image madeBy = Shot(std::string("credits-made-by-") + c.name);
+        EXPECT_EQ(line->lastLayout().missingGlyphs, 0);
+        const TextOnBlack byLine = ReadTextOnBlack(madeBy);
+        EXPECT_EQ(byLine.bands, 1) << "the maker's line is one line";
+        EXPECT_FALSE(byLine.touchesSide);
+
+        ASSERT_TRUE(skipUntil([&] { return FadeScreen::text() == EndScreens::ClosingCredits(); }, 20));
+        const double rolling = Time::time();
+        int bandsSeen = 0;
+        bool highlighted = false;
+        for (float at : {5.0f, 12.0f, 19.0f}) {
+            SCOPED_TRACE(at);
+            skipUntil([&] { return Time::time() - rolling >= at; }, at + 1);
+            const Image img = Shot(std::string("credits-") + c.name + "-" + std::to_string(int(at)));
+            const TextLayoutResult& layout = line->lastLayout();
+            EXPECT_EQ(layout.missingGlyphs, 0) << "letters drawn as boxes";
+            EXPECT_FALSE(layout.truncated);
+            const TextOnBlack text = ReadTextOnBlack(img);
+            EXPECT_GE(text.bands, 8) << "a screenful of credit lines";
+            EXPECT_GT(text.litRows, img.height / 5);
+            EXPECT_FALSE(text.touchesSide) << "a line runs off the screen";
+            bandsSeen += text.bands;
+            highlighted = highlighted || text.highlighted;
+        }
+        EXPECT_TRUE(highlighted) << "the credited names keep their colour";
+        EXPECT_GT(bandsSeen, 30);
+    }
 }
 
 }  // namespace

@@ -41,7 +41,11 @@ def window():
                     rt((0, 0), (0, 36), (0, 1), (1, 1), (0.5, 1)), {"type": "UIImage", "color": "#1E2A22"},
                     {"type": "ConsoleUIButtonHelper", "draggable": True}], "children": [
                     {"name": "Label", "components": [rt((12, 0), (-24, 0), (0, 0), (1, 1)),
-                                                      text("Console  (F8 closes, Enter runs a command)", 20, "#9FC89A")]}]},
+                                                      text("Console  (F8 closes, Enter runs a command)", 20, "#9FC89A")]},
+                    # the frame rate is read while the console is open, never over ordinary play
+                    {"name": "Fps", "components": [rt((-12, 0), (160, 0), (1, 0), (1, 1), (1, 0.5)),
+                                                    text("", 20, "#E8D080", "MiddleRight"),
+                                                    {"type": "FPSDisplay", "fpsText": {"ref": base + "/Title/Fps", "component": "Text"}}]}]},
                 {"name": "Log", "components": [
                     rt((0, -44), (-16, H - 44 - 60), (0, 1), (1, 1), (0.5, 1)), {"type": "UIImage", "color": "#00000060"},
                     {"type": "RectMask2D"},

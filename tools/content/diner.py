@@ -553,6 +553,8 @@ objs.append(D)
 # ---------------------------------------------------------------- outside: the lot and the dark road
 O = {"name": "Outside", "children": []}
 oc = O["children"]
+# the stars and clouds over the lot turn slowly, so a long night's sky is never still
+oc.append({"name": "Sky", "components": [{"type": "SkyRotator", "skyMat": "NightSky"}]})
 oc.append(floor("Lot", -12, 18, DZ1, 12.5, "Asphalt", 2.0))
 oc.append(floor("Road", -12, 18, 12.5, 18.5, "Asphalt", 1.5))
 oc.append({"name": "RoadLines", "position": [3, 0.005, 15.5], "components": [
