@@ -144,16 +144,20 @@ void EndScreens::CoverAtOnce() {
     FadeScreen::SetAlpha(1);
 }
 
-void EndScreens::YouDiedRestart() {
-    CoverAtOnce();
-    DropHeld();
+void EndScreens::CloseMenusAndResume() {
     if (UIController* ui = UIController::instance) {
         if (Component* book = ui->cookBook.get()) Close(&book->gameObject());
         Close(ui->pauseMenu.get());
         Close(ui->settingsScreen.get());
     }
-    // The death's own waits run in game time, which the pause had stopped.
+    // The screen's own waits run in game time, which a pause in the same frame had stopped.
     ResumeTime();
+}
+
+void EndScreens::YouDiedRestart() {
+    CoverAtOnce();
+    DropHeld();
+    CloseMenusAndResume();
     LockCursor(false);
     tempRestartCor = StartTask(YouDiedRestartCor());
 }
@@ -257,6 +261,7 @@ const std::string& EndScreens::ClosingCredits() {
 
 void EndScreens::EndCredit() {
     CoverAtOnce();
+    CloseMenusAndResume();
     StartTask(startCredits());
 }
 

@@ -55,6 +55,9 @@ private:
     Task startCredits();
     // Covers the view at once, without a fade, and blocks the player.
     void CoverAtOnce();
+    // Puts away the panels over play (the recipe book, the pause, the settings) and lets game
+    // time run again.
+    void CloseMenusAndResume();
 
     TaskHandle tempRestartCor;
 };

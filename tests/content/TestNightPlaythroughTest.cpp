@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "ShippedScene.h"
+#include "StoryScene.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/render/Light.h"
@@ -20,31 +20,9 @@ namespace {
 
 // The small test night played by hand in the shipped diner: the call, the black-out and the
 // fuse box, the shadow at the window, one customer served and the clock that ends the night.
-class TestNightPlaythrough : public ShippedScene {
+class TestNightPlaythrough : public StoryScene {
 protected:
-    std::vector<std::string> sent;
-
-    void SetUp() override {
-        MainMenu::RequestStart(GameModes::Story);
-        Load("TestNight");
-        ASSERT_NE(ReactionController::instance, nullptr);
-        ReactionController::instance->reactionEvent.AddListener([this](const std::string& id) { sent.push_back(id); });
-    }
-    void TearDown() override {
-        MainMenu::CancelRequestedStart();
-        ShippedScene::TearDown();
-    }
-    bool Sent(const std::string& id) const { return std::find(sent.begin(), sent.end(), id) != sent.end(); }
-    bool Until(const std::function<bool()>& done, float seconds) {
-        for (int i = 0; i < int(seconds / kFrame) && !done(); ++i) Frame();
-        return done();
-    }
-    template <class T>
-    T* At(const std::string& path) {
-        SceneObject* o = Find(path);
-        EXPECT_NE(o, nullptr) << path;
-        return o ? o->GetComponent<T>() : nullptr;
-    }
+    void SetUp() override { StartStory("TestNight"); }
     // Every lamp of the kitchen and the dining room is on (or, with false, off).
     bool LightsAre(bool on) const {
         int counted = 0;
@@ -52,23 +30,11 @@ protected:
             const std::string& name = l->gameObject().name;
             const Transform* parent = l->transform().parent();
             if (!parent || parent->gameObject().name != "Lighting") continue;
-            if (name.rfind("KitchenLamp", 0) != 0 && name.rfind("DinerLamp", 0) != 0) continue;
+            if (name.rfind("KitchenTube", 0) != 0 && name.rfind("DinerLamp", 0) != 0) continue;
             ++counted;
             if (l->enabled() != on) return false;
         }
         return counted > 0;
-    }
-    void Press(Vector3 at) {
-        LookAt(at);
-        Frame();
-        Click(kLeft);
-    }
-    void ClickThroughDialog() {
-        for (int i = 0; i < 6 && DialogController::instance && PlayerController::blockGlobal; ++i) {
-            Seconds(0.3f);
-            Click(kLeft);
-        }
-        Frame(2);
     }
 };
 
