@@ -1,6 +1,7 @@
 #include <string>
 
 #include "StoryScene.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/input/KeyCode.h"
 #include "game/flow/Customer.h"
 #include "game/flow/CustomersController.h"
@@ -79,6 +80,10 @@ TEST_F(PausedEndings, ADeathWhilePausedRestartsTheNightAtTheCounterAndTheCredits
     EXPECT_FALSE(Paused());
     EXPECT_EQ(Time::timeScale(), 1);
 
+    AudioSource* hum = At<AudioSource>("Reactions/Ambience");
+    ASSERT_NE(hum, nullptr);
+    EXPECT_TRUE(hum->isPlaying());
+
     // The night's end lays the gift on the counter.
     ReactionController::instance->InvokeReaction("EndGame");
     Frame(2);
@@ -104,6 +109,8 @@ TEST_F(PausedEndings, ADeathWhilePausedRestartsTheNightAtTheCounterAndTheCredits
     EXPECT_FALSE(Paused()) << "the credits close the pause";
     EXPECT_EQ(Time::timeScale(), 1);
     EXPECT_TRUE(PlayerController::blockGlobal);
+    Frame(2);
+    EXPECT_FALSE(hum->isPlaying()) << "the diner's hum goes on under the credits";
     ASSERT_TRUE(Until([&] { return FadeScreen::text() == EndScreens::ClosingCredits(); }, 30)) << "the credits stood still";
     const Ref<Gift> ending = gift;
     ASSERT_TRUE(Until([&] { return !ending; }, 27)) << "the credits never reloaded the diner";

@@ -154,6 +154,8 @@ def mechanisms():
         ("EndGame", 0, [call("Kitchen/Gift", None, "SetActive", True),
                         call("Kitchen/ElectricBox", "ElectricBox", "SetGameEnded", True)]),
         ("GiftBomb", 0, [play("Kitchen/Gift")]),
+        # the ending: the diner falls silent under the credits' own sounds
+        ("EndCredit", 0, [stop(phone), stop(clock), stop("Reactions/Ambience")]),
         # the fuse box pressed after the end: the power comes back and the gift waits on the counter
         ("EndGameCutscene", 0.5, [call("Kitchen/Gift", None, "SetActive", True)]),
         ("TurnOffLights", 0, [play("Reactions/Story/PowerDown")]),
