@@ -95,6 +95,19 @@ TEST_F(ScareTest, PointsFireWhenOneIsSeenOrReversedWhenNoneIs) {
         EXPECT_EQ(SentCount(c.name), c.firesFacingThem || c.firesFacingAway ? 1 : 0) << c.name << " after turning away";
 }
 
+TEST_F(ScareTest, AReversedScareWithoutPointsFiresWhenInViewWithoutARayTest) {
+    JumpScareObject* behind = Scare("ReversedBehind", {0, 1.6f, -5}, false);
+    behind->reversed = true;
+    JumpScareObject* walled = Scare("ReversedWalled", {0, 1.6f, 6}, false);
+    walled->reversed = true;
+    Box("Wall", {0, 1.5f, 4}, {4, 3, 0.2f});
+    Frame(3);
+    EXPECT_EQ(SentCount("ReversedWalled"), 1) << "in view is enough, walls or not";
+    EXPECT_FALSE(Sent("ReversedBehind")) << "out of view it waits";
+    Face(180);
+    EXPECT_EQ(SentCount("ReversedBehind"), 1);
+}
+
 TEST_F(ScareTest, ACheckedPointHiddenByAWallIsNotSeenAndAnUncheckedOneIs) {
     gm->jumpScareObjectMask = ~0;
     JumpScareObject* checked = Scare("Checked", {0, 0.2f, 1}, false);
