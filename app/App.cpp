@@ -164,6 +164,11 @@ void App::PresentFrame() {
         Window::Get()->SwapBuffers();
         if (Window::Get()->closeRequested()) Application::Quit();
     }
+    if (o_.bench && menuFrameAt_ < 0) {
+        const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+        if (firstFrameAt_ < 0) firstFrameAt_ = now;
+        if (MainMenu::instance) menuFrameAt_ = now;
+    }
 }
 
 bool App::WriteStateDump() const {
@@ -198,6 +203,7 @@ void App::PrintBench() const {
     double median = v[v.size() / 2];
     double p99 = v[std::min(v.size() - 1, size_t(double(v.size()) * 0.99))];
     std::printf("frame-ms median=%.3f p99=%.3f frames=%zu\n", median, p99, v.size());
+    std::printf("start-clock first-frame=%.6f menu=%.6f\n", firstFrameAt_, menuFrameAt_);
     std::fflush(stdout);
 }
 

@@ -28,5 +28,8 @@ private:
 
     Options o_;
     std::vector<double> frameMs_;
+    // Steady-clock seconds (the system's monotonic clock) when the first frame and the first frame
+    // with the main menu were presented; a benchmark compares them with when it started the process.
+    double firstFrameAt_ = -1, menuFrameAt_ = -1;
     bool showingError_ = false;
 };

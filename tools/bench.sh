@@ -15,11 +15,15 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
 fi
 gbench() {  # name executable filter
   "${@:4}" "$2" --benchmark_filter="$3" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
+    --benchmark_enable_random_interleaving=true \
     --benchmark_out="$out/$1.json" --benchmark_out_format=json >/dev/null
 }
 gbench physics build/bench/physics/bench_physics 'Settling|Resting'
 gbench ui build/bench/ui/bench_ui 'NestedImages'
-gbench render build/bench/render/bench_render 'Diner' "${display[@]}"
+# One rasterizer thread: the frame's whole cost lands on one core, so the ratio to the bare GL
+# program does not depend on how many cores the other users of the machine leave free.
+gbench render build/bench/render/bench_render 'Diner' env LP_NUM_THREADS=0 "${display[@]}"
+"${display[@]}" python3 tools/bench_start.py build "$out" "$reps"
 : >"$out/frame.txt"
 for _ in $(seq "$reps"); do
   build/nightgrill --headless --autoplay --mode endless --seed 1 --max-seconds 60 --bench | grep '^frame-ms' >>"$out/frame.txt"

@@ -60,6 +60,13 @@ def main(d):
     row("windowed diner with the three passes / bare GL", find(rd, r"^BM_DinerRetroEffects/"), find(rd, r"^BM_BareGlDiner"), 1.5)
     row("10,000 decals / 100 decals", find(rd, r"10kDecals"), find(rd, r"100Decals"), 1.25)
 
+    start_path = os.path.join(d, "start.json")
+    st = json.load(open(start_path))["median_ms"] if os.path.exists(start_path) else {}
+    row("windowed exec to the first menu frame / bare SDL+GL first frame", st.get("window-menu"), st.get("bare"), 2.0)
+    menu = st.get("headless-menu")
+    rows.append(("headless exec to the menu", f"{menu:.1f} ms" if menu else "-", "60 ms", "-", "<= 60 ms",
+                 "met" if menu and menu <= 60 else "missed"))
+
     head = ("goal", "figure", "reference", "ratio", "target", "")
     widths = [max(len(str(r[i])) for r in rows + [head]) for i in range(6)]
     for r in [head] + rows:

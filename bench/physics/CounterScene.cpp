@@ -1,27 +1,15 @@
 #include "CounterScene.h"
 
-#include <cmath>
-
 #include "engine/core/Random.h"
-
-namespace {
-void Cylinder(float radius, float height, int sides, std::vector<Vector3>& v, std::vector<uint32_t>& idx) {
-    for (int i = 0; i < sides; ++i) {
-        float a = 2 * Mathf::PI * float(i) / float(sides);
-        v.emplace_back(radius * std::cos(a), -height / 2, radius * std::sin(a));
-        v.emplace_back(radius * std::cos(a), height / 2, radius * std::sin(a));
-    }
-    for (int i = 0; i < sides; ++i) {
-        uint32_t a = uint32_t(2 * i), b = uint32_t(2 * ((i + 1) % sides));
-        idx.insert(idx.end(), {a, a + 1, b + 1, a, b + 1, b});
-    }
-}
-}  // namespace
+#include "engine/render/MeshBuilder.h"
 
 CounterScene CounterScene::Make(bool pile) {
     CounterScene s;
     s.counterSize = Vector3(10, 0.9f, pile ? 1.2f : 2.0f);
-    Cylinder(0.045f, 0.1f, 12, s.cylinderVertices, s.cylinderIndices);
+    // The sides alone: the collider's hull is the same with or without the caps.
+    Mesh cylinder = MeshBuilder::Cylinder(0.045f, 0.1f, 12, false);
+    s.cylinderVertices = std::move(cylinder.vertices);
+    s.cylinderIndices = std::move(cylinder.indices);
     Random::InitState(3);
     for (int i = 0; i < kItems; ++i) {
         Vector3 at;

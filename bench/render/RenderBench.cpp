@@ -1,11 +1,14 @@
 // Frame time of the test diner at 1280x720 with render scale 0.5: the plain scene, the scene
-// with the three retro effects, and with 100 or 10,000 decal marks on top.
+// with the three retro effects, and with 100 or 10,000 decal marks on top; and the reference, the
+// same diner drawn by a bare GL program.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/render/BareGlDiner.h"
 #include "engine/EngineTypes.h"
+#include "engine/core/Time.h"
 #include "engine/data/SceneBuilder.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
@@ -108,6 +111,39 @@ void Frames(benchmark::State& state, bool post, int decals) {
     World::Get().Reset();
 }
 
+// The same frame as BM_DinerRetroEffects with the engine taken out: the diner's draws and passes
+// straight to GL.
+void BM_BareGlDiner(benchmark::State& state) {
+    if (!Start()) {
+        state.SkipWithError("no display: run under xvfb-run");
+        return;
+    }
+    if (!LoadDiner()) {
+        state.SkipWithError("the test diner does not load");
+        return;
+    }
+    for (int i = 0; i < 10; ++i) World::Get().Step(1.0 / 60.0);
+    {
+        BareGlDiner bare;
+        std::string error;
+        if (!bare.Capture(error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        float t = float(Time::time());
+        for (int i = 0; i < 10; ++i) bare.DrawFrame(t += 1.0f / 60.0f);
+        RenderSystem::Get()->WaitForGpu();
+        for (auto _ : state) {
+            bare.DrawFrame(t += 1.0f / 60.0f);
+            RenderSystem::Get()->WaitForGpu();
+            Window::Get()->SwapBuffers();
+        }
+        state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["draws"] = bare.draws();
+    }
+    World::Get().Reset();
+}
+
 void BM_DinerPlain(benchmark::State& state) { Frames(state, false, 0); }
 void BM_DinerRetroEffects(benchmark::State& state) { Frames(state, true, 0); }
 void BM_DinerRetroEffects100Decals(benchmark::State& state) { Frames(state, true, 100); }
@@ -115,6 +151,7 @@ void BM_DinerRetroEffects10kDecals(benchmark::State& state) { Frames(state, true
 
 }  // namespace
 
+BENCHMARK(BM_BareGlDiner)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_DinerPlain)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_DinerRetroEffects)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_DinerRetroEffects100Decals)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();

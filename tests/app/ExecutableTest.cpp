@@ -43,6 +43,9 @@ TEST_F(Executable, DemoRunsFiveSecondsAndSnapshotsItsState) {
     EXPECT_EQ(j["objects"], 3);
     EXPECT_NE(r.out.find("frame-ms median="), std::string::npos);
     EXPECT_NE(r.out.find("frames=300"), std::string::npos);
+    // The demo scene has no main menu: its menu time is the "never" value.
+    EXPECT_NE(r.out.find("start-clock first-frame="), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" menu=-1.000000"), std::string::npos) << r.out;
 }
 
 TEST_F(Executable, SameSeedSameRun) {
