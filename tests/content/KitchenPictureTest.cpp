@@ -55,6 +55,12 @@ protected:
         Localization::Reset();
     }
 
+    // The frames run while it lives are not drawn: for the waits between pictures.
+    struct Undrawn {
+        Undrawn() { World::Get().RemoveSystem(RenderSystem::Get()); }
+        ~Undrawn() { World::Get().AddSystem(RenderSystem::Get()); }
+    };
+
     Image Shot(const std::string& name) {
         Frame();
         Image img;
@@ -98,7 +104,10 @@ protected:
         Customer* c = CustomersController::instance->GetCurrentCustomer();
         EXPECT_NE(c, nullptr);
         if (!c) return nullptr;
-        for (int i = 0; i < 60 * 40 && !c->isFollowingWithTheHead(); ++i) Frame();
+        {
+            Undrawn walkingIn;
+            for (int i = 0; i < 60 * 40 && !c->isFollowingWithTheHead(); ++i) Frame();
+        }
         StandAt(-0.6f, 1.05f, 0);
         LookAt(c->headRotate->position());
         Click(kLeft);
@@ -151,7 +160,10 @@ TEST_F(ScenePicture, AnEndlessCustomerAtTheCounterWithTheOrderOnTheBoard) {
     CustomersController::instance->SpawnCustomer();
     Customer* customer = CustomersController::instance->GetCurrentCustomer();
     ASSERT_NE(customer, nullptr);
-    for (int i = 0; i < 60 * 40 && !customer->DidOrder(); ++i) Frame();
+    {
+        Undrawn walkingIn;
+        for (int i = 0; i < 60 * 40 && !customer->DidOrder(); ++i) Frame();
+    }
     ASSERT_TRUE(customer->DidOrder());
     customer->gameObject().name = "Guest";
     View("diner-customer", -0.6f, 0.9f, 0, "Guest/Model/Hips/Torso/Head", false);
@@ -223,8 +235,9 @@ TEST_F(ScenePicture, TheEndCreditsRollReadablyInEnglishJapaneseAndArabic) {
         EndScreens::instance->EndCredit();
         TextGraphic* line = FadeScreen::line();
         ASSERT_NE(line, nullptr);
-        // The sounds of the end take 19 s of a covered screen; coarse frames get there sooner.
+        // The sounds of the end take 19 s of a covered screen: coarse frames, drawn only for the pictures.
         auto skipUntil = [&](const std::function<bool()>& done, float seconds) {
+            Undrawn waiting;
             for (int i = 0; i < int(seconds / 0.1f) && !done(); ++i) World::Get().Step(0.1);
             return done();
         };
