@@ -1,16 +1,15 @@
 #include "app/App.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <thread>
-#include <nlohmann/json.hpp>
 
 #include "app/AppTypes.h"
 #include "app/ErrorScreen.h"
+#include "app/ReactionSnapshots.h"
+#include "app/Snapshot.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -27,7 +26,6 @@
 #include "engine/ui/UISystem.h"
 #include "engine/data/Content.h"
 #include "engine/data/SceneManager.h"
-#include "engine/data/StateDump.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Draw2D.h"
@@ -50,7 +48,8 @@ int App::Run() {
         showingError_ = true;
         Loop();
     }
-    const bool dumped = !started || o_.dumpState.empty() || WriteStateDump();
+    bool dumped = !started || o_.dumpState.empty() || WriteSnapshot(o_.dumpState);
+    if (snapshots_ && !snapshots_->ok()) dumped = false;
     if (started && o_.bench) PrintBench();
     Shutdown();
     return failure.empty() && dumped ? 0 : 1;
@@ -87,7 +86,11 @@ bool App::Init() {
         if (!InputScript::Get().Load(o_.inputScript, &error)) return Fail(error);
         InputScript::Get().Start(float(o_.fixedDt));
     }
-    if (o_.autoplay) Bot::Enable();
+    if (o_.autoplay) {
+        if (!o_.ending.empty()) Bot::Get().story().SetEnding(BotStory::EndingNamed(o_.ending));
+        Bot::Enable();
+    }
+    if (!o_.dumpStateOn.empty()) snapshots_ = std::make_unique<ReactionSnapshots>(o_.dumpState, o_.dumpStateOn);
     return true;
 }
 
@@ -149,6 +152,7 @@ void App::Loop() {
         auto start = Clock::now();
         double realDt = o_.headless ? o_.fixedDt : std::chrono::duration<double>(start - last).count();
         last = start;
+        if (snapshots_) snapshots_->Watch();
         World::Get().Step(realDt);
         PresentFrame();
         // Only --bench reads the frame times; a long run without it keeps none.
@@ -169,28 +173,6 @@ void App::PresentFrame() {
         if (firstFrameAt_ < 0) firstFrameAt_ = now;
         if (MainMenu::instance) menuFrameAt_ = now;
     }
-}
-
-bool App::WriteStateDump() const {
-    nlohmann::json j = StateDump::Collect();
-    j["scene"] = World::Get().activeScene().name();
-    j["frame"] = Time::frameCount();
-    j["time"] = Time::time();
-    j["realTime"] = Time::realtimeSinceStartup();
-    j["objects"] = World::Get().activeScene().ObjectCount() + World::Get().persistentScene().ObjectCount();
-    std::string text = j.dump(2) + "\n";
-    if (o_.dumpState == "-") {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        return std::fflush(stdout) == 0 && !std::ferror(stdout);
-    }
-    std::ofstream out(o_.dumpState, std::ios::binary);
-    if (out) out << text;
-    if (out) out.close();
-    if (!out) {
-        Debug::LogError("--dump-state: cannot write " + o_.dumpState + " (" + std::strerror(errno) + ")");
-        return false;
-    }
-    return true;
 }
 
 void App::PrintBench() const {

@@ -1,8 +1,10 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/ReactionSnapshots.h"
 
 // Starts the game from the command line, runs the frame loop and shuts it down.
 class App {
@@ -23,7 +25,6 @@ private:
     bool ShouldStop() const;
     void TakeDueScreenshots();
     void PresentFrame();
-    bool WriteStateDump() const;
     void PrintBench() const;
 
     Options o_;
@@ -32,4 +33,5 @@ private:
     // with the main menu were presented; a benchmark compares them with when it started the process.
     double firstFrameAt_ = -1, menuFrameAt_ = -1;
     bool showingError_ = false;
+    std::unique_ptr<ReactionSnapshots> snapshots_;
 };

@@ -24,8 +24,9 @@ bool ParseLong(const std::string& s, long long& out) {
 
 const char* UsageText() {
     return "usage: nightgrill [--headless] [--fixed-dt S] [--seed N] [--scene NAME] [--mode story|endless|relax]\n"
-           "                  [--day N] [--autoplay] [--input-script FILE] [--max-seconds S] [--max-frames N]\n"
-           "                  [--dump-state FILE|-] [--screenshot T:FILE] [--data-dir DIR] [--bench] [--log-sounds]\n"
+           "                  [--day N] [--autoplay] [--ending knife|gift|none] [--input-script FILE] [--max-seconds S]\n"
+           "                  [--max-frames N] [--dump-state FILE|-] [--dump-state-on REACTION] [--screenshot T:FILE]\n"
+           "                  [--data-dir DIR] [--bench] [--log-sounds]\n"
            "                  [--version]";
 }
 
@@ -84,6 +85,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
             long long n;
             if (!ParseLong(v, n) || n < 0 || n > 1000) { error = "--day wants a day number from 0, got \"" + v + "\""; return false; }
             o.day = int(n);
+        } else if (a == "--ending") {
+            if (!need(v)) return false;
+            if (v != "knife" && v != "gift" && v != "none") { error = "--ending wants knife, gift or none, got \"" + v + "\""; return false; }
+            o.ending = v;
+        } else if (a == "--dump-state-on") {
+            if (!need(v)) return false;
+            if (v.empty()) { error = "--dump-state-on wants a reaction id"; return false; }
+            o.dumpStateOn.push_back(v);
         } else if (a == "--input-script") {
             if (!need(v)) return false;
             o.inputScript = v;
@@ -117,6 +126,14 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
     }
     if (o.day >= 0 && o.mode != "story") {
         error = "--day goes with --mode story";
+        return false;
+    }
+    if (!o.ending.empty() && !o.autoplay) {
+        error = "--ending goes with --autoplay";
+        return false;
+    }
+    if (!o.dumpStateOn.empty() && o.dumpState.empty()) {
+        error = "--dump-state-on goes with --dump-state";
         return false;
     }
     return true;

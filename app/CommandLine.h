@@ -13,10 +13,13 @@ struct Options {
     std::string mode;  // story, endless or relax
     int day = -1;
     bool autoplay = false;
+    std::string ending;  // knife, gift or none: how the bot ends the story
     std::string inputScript;
     double maxSeconds = -1;
     long long maxFrames = -1;
     std::string dumpState;
+    // Reaction ids on which a numbered snapshot is written beside the one at exit.
+    std::vector<std::string> dumpStateOn;
     struct Shot {
         double time;
         std::string file;

@@ -25,6 +25,7 @@ public:
     BotHands& hands() { return hands_; }
     BotNavigator& legs() { return legs_; }
     BotKitchen& kitchen() { return kitchen_; }
+    BotStory& story() { return story_; }
 
     void EndFrame() override;
     void OnSceneChanged() override;

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Light.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
@@ -10,6 +11,8 @@
 #include "game/bot/BotHands.h"
 #include "game/bot/BotKitchen.h"
 #include "game/bot/BotNavigator.h"
+#include "game/bot/BotThrowTask.h"
+#include "game/core/GrabObject.h"
 #include "game/core/Interactable.h"
 #include "game/core/PlayerController.h"
 #include "game/flow/Customer.h"
@@ -37,6 +40,14 @@ bool Dark() {
     return false;
 }
 
+bool IsA(const Component* o, const char* typeName) { return o && o->typeInfo() && o->typeInfo()->name == typeName; }
+
+// The customer who has turned killer and follows the cook.
+Customer* Killer() {
+    Customer* c = CustomersController::instance ? CustomersController::instance->GetCurrentCustomer() : nullptr;
+    return c && c->followPlayer ? c : nullptr;
+}
+
 // The guest who has turned to the counter and waits to be pressed for the order.
 Customer* Waiting() {
     Customer* c = CustomersController::instance ? CustomersController::instance->GetCurrentCustomer() : nullptr;
@@ -44,10 +55,17 @@ Customer* Waiting() {
 }
 }  // namespace
 
+BotStory::Ending BotStory::EndingNamed(const std::string& name) {
+    if (name == "gift") return Ending::Gift;
+    if (name == "none") return Ending::None;
+    return Ending::Knife;
+}
+
 void BotStory::Reset() {
     task_.reset();
     target_.reset();
     readFor_ = 0;
+    chasing_ = false;
 }
 
 void BotStory::WhileBlocked(BotHands& hands, float dt) {
@@ -65,7 +83,8 @@ void BotStory::WhileBlocked(BotHands& hands, float dt) {
 Interactable* BotStory::Chore(std::string& why) const {
     if (!StoryNight()) return nullptr;
     if (Interactable* gift = Fixture("Gift")) return why = "the story is over", gift;
-    if (Dark())
+    // During the chase only the gift ending wants the lights back: they would send him away.
+    if (Dark() && (ending_ == Ending::Gift || !Killer()))
         if (Interactable* box = Fixture("ElectricBox")) return why = "the lights are out", box;
     if (Interactable* phone = Fixture("Phone")) return why = "the phone rings", phone;
     if (Interactable* clock = Fixture("Clock")) return why = "the night is over", clock;
@@ -74,6 +93,17 @@ Interactable* BotStory::Chore(std::string& why) const {
 }
 
 bool BotStory::Think(BotContext& ctx, float dt) {
+    Customer* killer = Killer();
+    const bool chase = killer != nullptr;
+    // The killer coming in drops whatever the bot was at (on its way to the lights, too, unless
+    // that is the answer).
+    if (chase != chasing_) {
+        chasing_ = chase;
+        task_.reset();
+        target_.reset();
+        ctx.hands.Stop();
+        ctx.legs.Abandon();
+    }
     if (task_) {
         BotTask::Status s = task_->Tick(ctx, dt);
         if (s == BotTask::Status::Running) return true;
@@ -83,25 +113,59 @@ bool BotStory::Think(BotContext& ctx, float dt) {
         ctx.hands.Stop();
         return true;
     }
+    if (chase) {
+        if (ending_ == Ending::None) return false;
+        Answer(ctx, *killer);
+        return true;
+    }
     // Pressing with full hands would throw what they hold: the cooking puts it down first.
     if (ctx.kitchen.held()) return false;
     std::string why;
     Interactable* chore = Chore(why);
     if (!chore) return false;
-    target_ = chore;
-    Ref<Interactable> target(chore);
-    const bool box = chore->typeInfo() && chore->typeInfo()->name == "ElectricBox";
-    // Done once the press has shown: a dialog or a screen holds the player, the fixture is spent,
-    // or the lights are back.
-    auto pressed = [target, box] {
-        if (PlayerController::blockGlobal || !target || !target->canInteract) return true;
-        if (box) return !Dark();
-        auto* c = dynamic_cast<Customer*>(target.get());
-        return c && c->DidOrder();
-    };
-    task_ = std::make_unique<BotFetchTask>(chore, pressed);
+    Press(ctx, chore, why);
+    return true;
+}
+
+void BotStory::Answer(BotContext& ctx, Customer& killer) {
+    GrabObject* held = ctx.kitchen.held();
+    if (ending_ == Ending::Knife && IsA(held, "Knife")) {
+        task_ = std::make_unique<BotThrowTask>(&killer.gameObject(), knifeMass_);
+        task_->reason = "he is coming";
+        return;
+    }
+    // Anything else in the hands is dropped where the cook stands: there is no time to put it away.
+    if (held) {
+        ctx.hands.Click(BotHands::Button::Drop);
+        return;
+    }
+    // Without a knife at hand the lights are the way out.
+    Interactable* knife = ending_ == Ending::Knife ? Fixture("Knife") : nullptr;
+    if (knife) {
+        GrabObject* g = dynamic_cast<GrabObject*>(knife);
+        Rigidbody* rb = g ? g->getMyRb() : nullptr;
+        knifeMass_ = rb ? rb->mass : 0;
+        Press(ctx, knife, "the knife");
+    }
+    else if (Interactable* box = Dark() ? Fixture("ElectricBox") : nullptr) Press(ctx, box, "he is coming in the dark");
+}
+
+void BotStory::Press(BotContext& ctx, Interactable* target, const std::string& why) {
+    target_ = target;
+    Ref<Interactable> ref(target);
+    const bool box = IsA(target, "ElectricBox");
+    // A grab object is taken once it is in the hands; anything else is done once the press has
+    // shown: a dialog or a screen holds the player, the fixture is spent, or the lights are back.
+    BotFetchTask::Pressed pressed;
+    if (!dynamic_cast<GrabObject*>(target))
+        pressed = [ref, box] {
+            if (PlayerController::blockGlobal || !ref || !ref->canInteract) return true;
+            if (box) return !Dark();
+            auto* c = dynamic_cast<Customer*>(ref.get());
+            return c && c->DidOrder();
+        };
+    task_ = std::make_unique<BotFetchTask>(target, pressed);
     task_->reason = why;
     ctx.hands.Stop();
     ctx.legs.Abandon();
-    return true;
 }

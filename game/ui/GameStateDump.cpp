@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 #include "engine/prefs/Leaderboard.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/World.h"
 #include "engine/ui/TextGraphic.h"
 #include "game/core/GrabObject.h"
@@ -63,6 +64,8 @@ json LeaderboardState() {
     StateDump::Register("currentDay", [] {
         return GameManager::instance ? json(GameManager::instance->currentDay) : json(nullptr);
     });
+    // The night Continue would resume, as the wall clock stored it.
+    StateDump::Register("storedDay", [] { return json(PlayerPrefs::GetInt("currentDay", 0)); });
     StateDump::Register("ordersCompleted", [] {
         return GameManager::instance ? json(GameManager::instance->ordersCompleted) : json(nullptr);
     });

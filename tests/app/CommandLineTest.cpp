@@ -29,6 +29,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--max-frames", "-1"}, "--max-frames wants a frame count"},
                       BadCase{{"--mode", "arcade"}, "--mode wants story, endless or relax"},
                       BadCase{{"--day", "2"}, "--day goes with --mode story"},
+                      BadCase{{"--autoplay", "--ending", "sword"}, "--ending wants knife, gift or none"},
+                      BadCase{{"--ending", "gift"}, "--ending goes with --autoplay"},
+                      BadCase{{"--dump-state-on", "ClockClicked"}, "--dump-state-on goes with --dump-state"},
+                      BadCase{{"--dump-state", "-", "--dump-state-on="}, "--dump-state-on wants a reaction id"},
                       BadCase{{"--screenshot", "later.png"}, "--screenshot wants T:FILE"},
                       BadCase{{"--screenshot", "3:"}, "--screenshot wants T:FILE"},
                       BadCase{{"--scene", "../etc/passwd"}, "--scene wants a scene name"},
@@ -46,7 +50,8 @@ TEST(CommandLine, ReadsEverySwitchInBothSpellings) {
     ASSERT_TRUE(ParseCommandLine({"--headless", "--fixed-dt=0.02", "--seed", "7", "--scene", "Demo", "--mode", "story",
                                   "--day", "3", "--max-seconds", "12.5", "--max-frames=40", "--dump-state", "-",
                                   "--screenshot", "1.5:a.png", "--screenshot=4:b.png", "--data-dir", "/tmp/x", "--bench",
-                                  "--autoplay", "--log-sounds"},
+                                  "--autoplay", "--log-sounds", "--ending=gift", "--dump-state-on", "ClockClicked",
+                                  "--dump-state-on=EndCredit"},
                                  o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -66,5 +71,7 @@ TEST(CommandLine, ReadsEverySwitchInBothSpellings) {
     EXPECT_TRUE(o.bench);
     EXPECT_TRUE(o.autoplay);
     EXPECT_TRUE(o.logSounds);
+    EXPECT_EQ(o.ending, "gift");
+    EXPECT_EQ(o.dumpStateOn, (std::vector<std::string>{"ClockClicked", "EndCredit"}));
 }
 }  // namespace

@@ -2,6 +2,8 @@
 // through its dialog and leaves after its thanks, the Quiet Man chases the cook through the
 // counter gate on the last night, and the lights back on send him away; and by the built-in
 // player, who works a whole night.
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "ShippedScene.h"
@@ -16,6 +18,7 @@
 #include "game/flow/WhiteBoard.h"
 #include "game/kitchen/Bun.h"
 #include "game/story/DialogController.h"
+#include "game/story/ElectricBox.h"
 #include "game/story/ReactionController.h"
 #include "game/ui/EndScreens.h"
 #include "game/ui/MainMenu.h"
@@ -163,6 +166,41 @@ TEST_F(StoryNights, TheLightsBackOnDuringTheChaseSendTheQuietManAwayAndBringTheN
     Seconds(16);
     ASSERT_NE(queue->GetCurrentCustomer(), nullptr);
     EXPECT_EQ(queue->GetCurrentCustomer()->gameObject().name.rfind("CustomerRosa", 0), 0u);
+}
+
+// The electric box answers only a black-out: pressed on the last night before the chase it would
+// otherwise send the Quiet Man away before he has even ordered.
+TEST_F(StoryNights, TheElectricBoxCanBePressedOnlyWhileTheLightsAreOut) {
+    std::vector<std::string> sent;
+    const int listener =
+        ReactionController::instance->reactionEvent.AddListener([&](const std::string& id) { sent.push_back(id); });
+    auto lightsSent = [&] { return std::count(sent.begin(), sent.end(), std::string("TurnOnLights6")); };
+    auto* box = Find("Kitchen/ElectricBox")->GetComponent<ElectricBox>();
+    const Vector3 b = box->transform().position();
+    auto pressBox = [&] {
+        StandAt(b.x - 0.8f, b.z, 90);
+        LookAt(b);
+        Frame();
+        Click(kLeft);
+        Seconds(0.3f);
+    };
+    Ref<Customer> quiet = Arrive(6);
+    ASSERT_TRUE(quiet);
+    EXPECT_FALSE(box->canInteract);
+    pressBox();
+    EXPECT_EQ(lightsSent(), 0) << "the box answered with the lights on";
+    EXPECT_EQ(queue->GetCurrentCustomer(), quiet.get()) << "he was sent away before he ordered";
+
+    Press(quiet.get());
+    ClickThrough();
+    Seconds(0.5f);
+    ASSERT_TRUE(quiet && quiet->followPlayer);
+    EXPECT_TRUE(box->canInteract) << "the black-out leaves the box to be pressed";
+    pressBox();
+    EXPECT_EQ(lightsSent(), 1);
+    EXPECT_FALSE(quiet) << "the lights back on did not send him away";
+    EXPECT_FALSE(box->canInteract) << "with the lights on the box is shut again";
+    ReactionController::instance->reactionEvent.RemoveListener(listener);
 }
 
 TEST_F(StoryNights, OrdinaryCustomersKeepToTheDiningRoomAndTheCookCannotWalkThroughTheShutGate) {

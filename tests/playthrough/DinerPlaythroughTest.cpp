@@ -1,48 +1,9 @@
 // Headless runs of the shipped game from the intro, through the main menu's mode start, read
 // back from the state snapshot the executable writes at exit.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <string>
-
-namespace fs = std::filesystem;
+#include "tests/playthrough/Playthrough.h"
 
 namespace {
-class DinerPlaythrough : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("ng-play-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    // Runs the game with `args` and returns its snapshot; the log is kept in `log`.
-    nlohmann::json Play(const std::string& args) {
-        std::string state = (dir / "state.json").string();
-        std::string cmd = std::string(NG_GAME_BINARY) + " --headless --data-dir " + (dir / "data").string() +
-                          " --dump-state " + state + " " + args + " 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        log.clear();
-        std::array<char, 4096> buf;
-        size_t n;
-        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) log.append(buf.data(), n);
-        int status = pclose(p);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
-        std::ifstream in(state);
-        return nlohmann::json::parse(in, nullptr, false);
-    }
-
-    fs::path dir;
-    std::string log;
-};
+using DinerPlaythrough = Playthrough;
 
 TEST_F(DinerPlaythrough, TheBotServesAtLeastFiveEndlessCustomersInTenMinutes) {
     auto s = Play("--seed 1 --mode endless --autoplay --max-seconds 600");

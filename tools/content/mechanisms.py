@@ -59,7 +59,8 @@ def telephone(calls):
 def fuse_box():
     return {"name": "ElectricBox", "position": [round(KX1 - 0.06, 4), 1.45, 1.1], "rotation": [0, -90, 0], "components": [
         {"type": "BoxCollider", "size": [0.36, 0.46, 0.12]},
-        {"type": "ElectricBox", "interactableName": "Electric box",
+        # pressable only while the lights are out (the black-out's reactions switch it)
+        {"type": "ElectricBox", "interactableName": "Electric box", "canInteract": False,
          "objectOne": {"ref": "Kitchen/ElectricBox/Case", "component": "MeshRenderer"},
          "objectTwo": {"ref": "Kitchen/ElectricBox/Lever", "component": "MeshRenderer"}},
         sound("powerUp", 0.7)], "children": [
@@ -115,12 +116,13 @@ def clock_children():
                 {"shape": "box", "size": [0.02, 0.05, 0.02], "position": [0, 0.02, 0], "color": "#303030"}]}}]}]
 
 
-def shadow_guy(name, pos, reaction_name, mode="Story"):
-    """A dark figure that bursts into smoke a moment after the player sees it; armed by SetActive."""
-    return {"name": name, "active": False, "position": pos, "components": [
-        {"type": "ShadowGuy", "reactionName": reaction_name, "shadowParticles": {"ref": "Scares/" + name + "/Smoke",
-                                                                                 "component": "ParticleSystem"},
-         "points": [{"ref": "Scares/" + name + "/Eyes"}]},
+def shadow_guy(name, pos, reaction_name, root="Scares", yaw=0):
+    """A dark figure that bursts into smoke a moment after the player sees it; armed by SetActive.
+    `root` is the path of the object it is placed under."""
+    at = root + "/" + name
+    return {"name": name, "active": False, "position": pos, "rotation": [0, yaw, 0], "components": [
+        {"type": "ShadowGuy", "reactionName": reaction_name, "shadowParticles": {"ref": at + "/Smoke", "component": "ParticleSystem"},
+         "points": [{"ref": at + "/Eyes"}]},
         {"type": "MeshRenderer", "materials": ["Painted"], "mesh": {"shape": "group", "parts": [
             {"shape": "capsule", "radius": 0.25, "height": 1.75, "segments": 8, "rings": 2, "position": [0, 0.9, 0],
              "color": "#050507"},
@@ -135,18 +137,19 @@ def shadow_guy(name, pos, reaction_name, mode="Story"):
                 {"type": "ParticleSystemRenderer", "materials": ["ParticleUnlit"]}]}]}
 
 
-def trigger_box(name, pos, size, reaction_name):
-    return {"name": name, "position": pos, "components": [
+def trigger_box(name, pos, size, reaction_name, active=True):
+    return {"name": name, "active": active, "position": pos, "components": [
         {"type": "BoxCollider", "size": size, "isTrigger": True}, {"type": "TriggerBox", "reactionName": reaction_name}]}
 
 
 def mechanisms():
     """The reaction object that answers the reactions every night relies on."""
-    phone, clock = "Kitchen/Telephone", "Kitchen/WallClock"
+    phone, clock, box = "Kitchen/Telephone", "Kitchen/WallClock", "Kitchen/ElectricBox"
     return reaction("Story", [
         ("PhoneCallStart", 0, [call(phone, "Phone", "StartCall")]),
         ("PhoneCallReceived", 0, [play(phone), call(phone, "Phone", "SetCanInteract", True)]),
-        ("PhoneAnswer", 0, [stop(phone)]),
+        # picked up, it is no longer there to be pressed until it rings again
+        ("PhoneAnswer", 0, [stop(phone), call(phone, "Phone", "SetCanInteract", False)]),
         ("PhoneEnd", 0, [call(phone, "Phone", "CheckNextCustomer"), call(phone, "Phone", "SetCanInteract", False)]),
         ("Clock", 0, [call(clock, "Clock", "PlayClockAnim"), call(clock, "Clock", "SetCanInteract", True), play(clock)]),
         ("ClockClicked", 0, [stop(clock), call(clock + "/Bells", "Animator", "SetEnabled", False)]),
@@ -158,8 +161,8 @@ def mechanisms():
         ("EndCredit", 0, [stop(phone), stop(clock), stop("Reactions/Ambience")]),
         # the fuse box pressed after the end: the power comes back and the gift waits on the counter
         ("EndGameCutscene", 0.5, [call("Kitchen/Gift", None, "SetActive", True)]),
-        ("TurnOffLights", 0, [play("Reactions/Story/PowerDown")]),
-        ("TurnOnLights", 0, [play("Kitchen/ElectricBox")]),
+        ("TurnOffLights", 0, [play("Reactions/Story/PowerDown"), call(box, "ElectricBox", "SetCanInteract", True)]),
+        ("TurnOnLights", 0, [play("Kitchen/ElectricBox"), call(box, "ElectricBox", "SetCanInteract", False)]),
         ("YouDied", 0, [play("Reactions/Story/Died")]),
         ("StabSound", 0, [play("Reactions/Story/Stab")]),
         ("911Call", 0, [play("Reactions/Story/Call")]),

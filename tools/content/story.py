@@ -1,6 +1,7 @@
 """The seven nights of Story mode: who comes in on each night, what they say and order, the calls,
 Dell's notes and the scripted events. diner.py and customers.py build the scene and the cast's
 templates from these tables; every text here is an entry of content/loc/LocTable.csv."""
+import mechanisms as m
 
 # item identifiers
 BURGER, HOTDOG, SALAD, EGGS = 0, 1, 20, 38
@@ -189,6 +190,21 @@ NOTES = [
     ("NoteClock", [-0.25, 2.05, -3.43], 180, dialog(62, "Note clock", [t("Clock says go home, you go home. D.", NOTE)])),
 ]
 
+# The scares of the nights, under Story/Scares. Each is armed by a reaction of its own night and
+# put away by the clock if it was never met.
+SCARES = "Story/Scares"
+SHADOW_NIGHT, BACK_NIGHT, CORNER_NIGHT = 2, 3, 5
+# night 3: a figure by the window once the lights are back, gone when it is seen
+SHADOW = ("WindowShadow", [3.45, 0, 7.05], 205)
+# night 4: walking along the back counter, the back door slams and the radio cuts out for a while
+BACK_STEP = ("BackStep", [-0.6, 1.0, -2.35], [3.8, 2.0, 0.7])
+BACK_DOOR = [1.9, 1.2, -3.2]
+RADIO_QUIET = 7.0
+# night 6: figures that stand where the cook is not looking and go as soon as they are glimpsed
+CORNERS = [("CornerBack", [1.75, 0, -2.95], 300), ("CornerDining", [-3.0, 0, 3.6], 150)]
+# The radio on the shelf, which plays every night until the back door slams.
+RADIO = "Story/Radio"
+
 # The night whose order the black-out breaks, and how long after the order the lights die.
 BLACKOUT = (2, "Rosa", 20.0)
 # The thank-you that turns into a scare.
@@ -318,8 +334,9 @@ def lights(paths, on):
 
 
 def notes():
-    """Dell's notes, under one "Story" object of the diner."""
-    return {"name": "Story", "children": [{"name": "Notes", "children": [note_object(*n[:3], n[3]) for n in NOTES]}]}
+    """Dell's notes, the nights' scares and the radio, under one "Story" object of the diner."""
+    return {"name": "Story", "children": [{"name": "Notes", "children": [note_object(*n[:3], n[3]) for n in NOTES]},
+                                          scares(), radio()]}
 
 
 def reactions(cabinet_path, lamp_paths):
@@ -337,8 +354,62 @@ def reactions(cabinet_path, lamp_paths):
             # a black-out takes the diner's lamps; the electric box gives them back
             reaction("TurnOffLights", 0, lights(lamp_paths, False)),
             reaction("TurnOnLights", 0, lights(lamp_paths, True)),
-            reaction("TurnOffKiller", 0, lights(lamp_paths, True)),
-        ]}]}
+            reaction("TurnOffKiller", 0, lights(lamp_paths, True) + [call("Kitchen/ElectricBox", "ElectricBox", "SetCanInteract", False)]),
+            # night 6: nobody speaks on Marge's line, then the phone rings again and it is Cole
+            reaction("dialog%d" % NIGHTS[CORNER_NIGHT]["call"]["id"], 2.5,
+                     [call("Kitchen/Telephone", "Phone", "SetDialogID", COLE_CALL["id"]), call("Kitchen/Telephone", "Phone", "PhoneCall")]),
+        ] + scare_reactions()}, m.sound("scareSting", 0.9, spatial=0)]}
+
+
+def scare_reactions():
+    """What arms each night's scares, what they do when met, and the clock clearing them away."""
+    show = lambda name, on=True: call(SCARES + "/" + name, "GameObject", "SetActive", on)
+    sting = call("Reactions/StoryNights", "AudioSource", "Play")
+    radio = lambda method: call(RADIO, "AudioSource", method)
+    out = [
+        reaction("TurnOnLights%d" % SHADOW_NIGHT, 1.0, [show(SHADOW[0])]),
+        reaction(SHADOW[0] + "Seen", 0, [sting]),
+        reaction("dialog%d" % NIGHTS[BACK_NIGHT]["call"]["id"], 0.5, [show(BACK_STEP[0])]),
+        reaction(BACK_STEP[0], 0, [call(SCARES + "/BackDoor", "AudioSource", "Play"), radio("Stop")]),
+        reaction(BACK_STEP[0], RADIO_QUIET, [radio("Play")]),
+        reaction("dialog%d" % COLE_CALL["id"], 1.0, [show(name + "Watch") for name, _, _ in CORNERS]),
+    ]
+    for name, _, _ in CORNERS:
+        # the watch fires once the spot is out of sight; the figure then waits there to be glimpsed
+        out += [reaction(name + "Away", 0, [show(name)]), reaction(name + "Seen", 0, [sting])]
+    everything = [SHADOW[0], BACK_STEP[0]] + [n for name, _, _ in CORNERS for n in (name, name + "Watch")]
+    out.append(reaction("ClockClicked", 0, [show(n, False) for n in everything]))
+    return out
+
+
+def corner_watch(name):
+    """Sends `name`Away when the player's view has left the spot of the corner figure `name`."""
+    return {"name": name + "Watch", "active": False, "components": [
+        {"type": "JumpScareObject", "reactionName": name + "Away", "reversed": True,
+         "points": [{"ref": SCARES + "/" + name + "/Eyes"}]}]}
+
+
+def radio():
+    """The little radio on the pot shelf, on for the whole shift."""
+    return {"name": "Radio", "position": [0.3, 1.865, -3.3], "rotation": [0, 180, 0], "components": [
+        {"type": "MeshRenderer", "materials": ["Painted"], "mesh": {"shape": "group", "name": "Radio", "parts": [
+            {"shape": "box", "size": [0.26, 0.14, 0.1], "position": [0, 0.07, 0], "color": "#5A3A22"},
+            {"shape": "box", "size": [0.12, 0.09, 0.005], "position": [-0.05, 0.075, -0.051], "color": "#2A2A26"},
+            {"shape": "cylinder", "radius": 0.025, "height": 0.01, "segments": 8, "rotation": [90, 0, 0],
+             "position": [0.08, 0.08, -0.052], "color": "#D8C890"},
+            {"shape": "cylinder", "radius": 0.004, "height": 0.3, "segments": 4, "rotation": [0, 0, 25],
+             "position": [0.16, 0.27, 0.02], "color": "#B8B8B0"}]}},
+        {"type": "AudioSource", "clip": "radioTalk", "output": "Sound", "playOnAwake": True, "loop": True, "volume": 0.3,
+         "spatialBlend": 1}]}
+
+
+def scares():
+    """The figures, the trigger box and the back door's sound, every one hidden until its night."""
+    figures = [m.shadow_guy(SHADOW[0], SHADOW[1], SHADOW[0] + "Seen", root=SCARES, yaw=SHADOW[2])]
+    figures += [m.shadow_guy(name, pos, name + "Seen", root=SCARES, yaw=yaw) for name, pos, yaw in CORNERS]
+    return {"name": "Scares", "children": figures + [corner_watch(name) for name, _, _ in CORNERS] + [
+        m.trigger_box(BACK_STEP[0], BACK_STEP[1], BACK_STEP[2], BACK_STEP[0], active=False),
+        {"name": "BackDoor", "position": BACK_DOOR, "components": [m.sound("doorClose", 1.0)]}]}
 
 
 def dialog_controller():
