@@ -379,6 +379,8 @@ def scare_reactions():
         out += [reaction(name + "Away", 0, [show(name)]), reaction(name + "Seen", 0, [sting])]
     everything = [SHADOW[0], BACK_STEP[0]] + [n for name, _, _ in CORNERS for n in (name, name + "Watch")]
     out.append(reaction("ClockClicked", 0, [show(n, False) for n in everything]))
+    # the credits have the diner to themselves
+    out.append(reaction("EndCredit", 0, [radio("Stop")]))
     return out
 
 
