@@ -261,20 +261,19 @@ bool BotBrain::PutOnGrill(BotContext& ctx, int id) {
     return FetchFresh(ctx, id, toGrill, me);
 }
 
-bool BotBrain::ChooseWork(BotContext& ctx) {
-    BotKitchen& k = ctx.kitchen;
-    const Vector3 me = BotNavigator::Feet();
-
-    // Finished dishes go out first.
-    why_ = "finished dish";
+// Finished dishes go out first.
+bool BotBrain::ServeFinished(BotContext& ctx) {
     for (Open& o : open_) {
         if (!o.dish || !BotRecipe::Satisfies(*o.dish, o.item)) continue;
         if (practiceMode_) return Fetch(ctx, o.dish, Intent(Aim::Keep));
         if (customerReady_ && Fetch(ctx, o.dish, Intent::Serving(customer_.get()))) return true;
     }
+    return false;
+}
 
-    // Meat on the grill that has burned, or soon would, comes off it.
-    why_ = "off the grill";
+// Meat on the grill that has burned, or soon would, comes off it.
+bool BotBrain::RescueFromGrill(BotContext& ctx) {
+    BotKitchen& k = ctx.kitchen;
     for (GrabObject* g : k.loose()) {
         if (!IsMeatId(g->grabObjectID) || !k.OnGrill(*g) || Ignored(g)) continue;
         if (Spoiled(*g)) return Fetch(ctx, g, Intent(Aim::Bin));
@@ -287,9 +286,12 @@ bool BotBrain::ChooseWork(BotContext& ctx) {
             if (!wanted) return Fetch(ctx, g, Intent(Aim::Park));
         }
     }
+    return false;
+}
 
-    // A station holding what nobody ordered, or littered with what it refused, is cleared.
-    why_ = "clearing the station";
+// A station holding what nobody ordered, or littered with what it refused, is cleared.
+bool BotBrain::ClearStations(BotContext& ctx) {
+    BotKitchen& k = ctx.kitchen;
     if (!open_.empty()) {
         for (CraftingStation* s : k.stations()) {
             GrabObject* x = s->currentCraftingObj.get();
@@ -308,9 +310,12 @@ bool BotBrain::ChooseWork(BotContext& ctx) {
         if (!restingSince_.Find(g)) restingSince_[g] = clock_;
         if (clock_ - *restingSince_.Find(g) > 1.0f && Fetch(ctx, g, Intent())) return true;
     }
+    return false;
+}
 
-    // Cooked meat goes onto the dish waiting for it.
-    why_ = "meat for the dish";
+// Cooked meat goes onto the dish waiting for it.
+bool BotBrain::MeatForDish(BotContext& ctx) {
+    BotKitchen& k = ctx.kitchen;
     for (Open& o : open_) {
         if (!o.dish) continue;
         CraftingStation* s = k.StationHolding(*o.dish);
@@ -323,14 +328,20 @@ bool BotBrain::ChooseWork(BotContext& ctx) {
         for (int m : wants)
             if (GrabObject* meat = ReadyMeat(ctx, m); meat && Fetch(ctx, meat, Intent(Aim::Station, s))) return true;
     }
+    return false;
+}
 
-    // The grill is kept busy with what the next dishes need.
-    why_ = "for the grill";
+// The grill is kept busy with what the next dishes need.
+bool BotBrain::FillGrill(BotContext& ctx) {
     for (int id : {int(Id::Patty), int(Id::Sausage), int(Id::FriedEgg)})
         if (MeatDemand(id) > MeatSupply(ctx, id) && PutOnGrill(ctx, id)) return true;
+    return false;
+}
 
-    // The rest of what a dish on a station lacks.
-    why_ = "for the dish";
+// The rest of what a dish on a station lacks.
+bool BotBrain::CompleteDish(BotContext& ctx) {
+    BotKitchen& k = ctx.kitchen;
+    const Vector3 me = BotNavigator::Feet();
     for (Open& o : open_) {
         if (!o.dish) continue;
         CraftingStation* s = k.StationHolding(*o.dish);
@@ -359,9 +370,13 @@ bool BotBrain::ChooseWork(BotContext& ctx) {
             if (FetchFresh(ctx, n, Intent(Aim::Station, s), me)) return true;
         }
     }
+    return false;
+}
 
-    // A free station gets the base of the next dish.
-    why_ = "base of the next dish";
+// A free station gets the base of the next dish.
+bool BotBrain::NextBase(BotContext& ctx) {
+    BotKitchen& k = ctx.kitchen;
+    const Vector3 me = BotNavigator::Feet();
     for (CraftingStation* s : k.stations()) {
         if (s->currentCraftingObj) continue;
         for (Open& o : open_) {
@@ -379,9 +394,13 @@ bool BotBrain::ChooseWork(BotContext& ctx) {
             break;
         }
     }
+    return false;
+}
 
-    // What is served just as it is found.
-    why_ = "served as it is";
+// What is served just as it is found.
+bool BotBrain::ServeAsFound(BotContext& ctx) {
+    BotKitchen& k = ctx.kitchen;
+    const Vector3 me = BotNavigator::Feet();
     for (Open& o : open_) {
         BotRecipe r = BotRecipe::For(o.item);
         if (o.dish || r.base >= 0 || !r.makeable) continue;
@@ -391,9 +410,13 @@ bool BotBrain::ChooseWork(BotContext& ctx) {
         if (item && Fetch(ctx, item, out)) return true;
         if (FetchFresh(ctx, o.item.objectID, out, me)) return true;
     }
+    return false;
+}
 
-    // Nothing else to do: food left lying about that a box hands out fresh goes into the bin.
-    why_ = "tidying up";
+// Nothing else to do: food left lying about that a box hands out fresh goes into the bin.
+bool BotBrain::TidyUp(BotContext& ctx) {
+    BotKitchen& k = ctx.kitchen;
+    const Vector3 me = BotNavigator::Feet();
     if (k.bins().empty()) return false;
     for (GrabObject* g : k.loose()) {
         if (Ignored(g) || k.OnGrill(*g) || k.StationHolding(*g) || g->GetComponent<SauceBottle>()) continue;
@@ -418,6 +441,30 @@ bool BotBrain::ChooseWork(BotContext& ctx) {
             since = clock_;
         }
         if (clock_ - since > kTidyAfter && Fetch(ctx, g, Intent(Aim::Bin))) return true;
+    }
+    return false;
+}
+
+const std::vector<BotBrain::WorkRule>& BotBrain::workRules() {
+    // In order of priority: the first rule that starts a task wins.
+    static const std::vector<WorkRule> rules = {
+        {"finished dish", &BotBrain::ServeFinished},
+        {"off the grill", &BotBrain::RescueFromGrill},
+        {"clearing the station", &BotBrain::ClearStations},
+        {"meat for the dish", &BotBrain::MeatForDish},
+        {"for the grill", &BotBrain::FillGrill},
+        {"for the dish", &BotBrain::CompleteDish},
+        {"base of the next dish", &BotBrain::NextBase},
+        {"served as it is", &BotBrain::ServeAsFound},
+        {"tidying up", &BotBrain::TidyUp},
+    };
+    return rules;
+}
+
+bool BotBrain::ChooseWork(BotContext& ctx) {
+    for (const WorkRule& rule : workRules()) {
+        why_ = rule.name;
+        if ((this->*rule.apply)(ctx)) return true;
     }
     return false;
 }

@@ -18,9 +18,10 @@ class SceneObject;
 
 // Decides what the bot does next. It reads the order of the customer at the counter (or a list
 // of dishes to make when nobody is there), looks at what lies on the stations and the grill and
-// picks one task at a time: serve what is finished, rescue meat before it burns, bring the meat
-// to its bun, keep the grill filled for the next dishes, add what a dish still lacks, set down
-// the next base. Whatever ends up in the hands is then taken where it belongs.
+// picks one task at a time by going down a table of named rules (serve what is finished, rescue
+// meat before it burns, bring the meat to its bun, keep the grill filled for the next dishes,
+// add what a dish still lacks, set down the next base ...). Whatever ends up in the hands is then
+// taken where it belongs.
 class BotBrain {
 public:
     // Logs every task as it starts (for following a run by its log).
@@ -65,6 +66,22 @@ private:
     void ReadOrder();
     void AssignDishes(BotContext& ctx);
     bool ChooseWork(BotContext& ctx);
+
+    // One named way of finding work; it returns whether it started a task.
+    struct WorkRule {
+        const char* name;
+        bool (BotBrain::*apply)(BotContext&);
+    };
+    static const std::vector<WorkRule>& workRules();
+    bool ServeFinished(BotContext& ctx);
+    bool RescueFromGrill(BotContext& ctx);
+    bool ClearStations(BotContext& ctx);
+    bool MeatForDish(BotContext& ctx);
+    bool FillGrill(BotContext& ctx);
+    bool CompleteDish(BotContext& ctx);
+    bool NextBase(BotContext& ctx);
+    bool ServeAsFound(BotContext& ctx);
+    bool TidyUp(BotContext& ctx);
     void HandleHeld(BotContext& ctx, GrabObject& held);
     bool Fetch(BotContext& ctx, GrabObject* item, Intent intent);
     bool FetchFresh(BotContext& ctx, int id, Intent intent, const Vector3& near);
