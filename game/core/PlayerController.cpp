@@ -80,14 +80,6 @@ constexpr float kMoveThreshold = 0.02f;
 // The stick turns by sensitivity per frame at this rate, and by the same angle per second at any other.
 constexpr float kStickLookFrameRate = 60;
 
-// The tools of the newer dishes are still recognised by their registered names.
-bool CarriesType(const SceneObject& o, const char* typeName) {
-    const TypeInfo* want = TypeRegistry::Get().Find(typeName);
-    if (!want) return false;
-    for (auto& c : o.components())
-        if (const TypeInfo* ti = c->typeInfo(); ti && ti->IsA(want)) return true;
-    return false;
-}
 
 // Boolean view settings are stored inverted: 0 means on.
 bool StoredOn(const char* key, int def) { return PlayerPrefs::GetInt(key, def) == 0; }
@@ -372,9 +364,8 @@ void PlayerController::SetGrabObj(GrabObject* tempGrabObj) {
     bool held = tempGrabObj != nullptr;
     bool useTool = false, colourTool = false;
     if (held) {
-        const SceneObject& o = tempGrabObj->gameObject();
         colourTool = tempGrabObj->hasSecondaryAction();
-        useTool = colourTool || tempGrabObj->hasUseAction() || CarriesType(o, "PancakeMix") || CarriesType(o, "Fries");
+        useTool = colourTool || tempGrabObj->hasUseAction();
     }
     PlayerHud::current->SetButtonsHint(held, useTool, colourTool);
 }

@@ -21,6 +21,8 @@ public:
     virtual Vector2 crosshairScreenPosition() const = 0;
     // Whether the HUD is in gamepad mode.
     virtual bool gamepadModeActive() const = 0;
+    // Shows the recipe book; a HUD without one ignores it.
+    virtual void OpenCookBook() {}
 
 protected:
     ~PlayerHud() = default;

@@ -31,6 +31,9 @@ public:
     virtual bool answersPress() const { return false; }
     // Whether a breakable that hits it hard stays whole (a customer catches what is thrown at it).
     virtual bool catchesBreakables() const { return false; }
+    // A thrown knife hit it: true when it answers the knife and the knife is gone (a customer
+    // who has not ordered yet).
+    virtual bool TakeKnife() { return false; }
 
     // Contacts from the physics step. Collision stay and exit are not reported to the hooks.
     void OnTriggerEnter(Collider* other) override;

@@ -349,6 +349,12 @@ void Customer::CallShowCoins() {
     Dialogs::blockSkipDialog = true;
 }
 
+bool Customer::TakeKnife() {
+    if (ordered) return false;
+    KnifeDialog();
+    return true;
+}
+
 void Customer::KnifeDialog() {
     if (followPlayer) {
         followPlayer = false;

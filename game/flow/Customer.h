@@ -68,6 +68,7 @@ public:
     void CallShowCoins();
     // A thrown knife hit this customer before it ordered.
     void KnifeDialog();
+    bool TakeKnife() override;
     bool DidOrder() const { return ordered; }
     // Served and on the way out of the door, where it removes itself.
     bool isLeaving() const { return leaving; }

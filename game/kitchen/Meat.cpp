@@ -2,10 +2,12 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/data/Reflect.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "game/core/KitchenState.h"
@@ -36,9 +38,16 @@ NG_TYPE(FriedEgg, Meat) {
     t.Method("CheckIfNeededToBeDeleted", &FriedEgg::CheckIfNeededToBeDeleted);
 }
 
+NG_TYPE(Pancake, Meat) {
+    t.Field("cookValue", &Pancake::cookValue);
+    t.Field("sizzlingParticle", &Pancake::sizzlingParticle);
+    t.Field("sizzlingSound", &Pancake::sizzlingSound);
+    t.Method("CheckIfNeededToBeDeleted", &Pancake::CheckIfNeededToBeDeleted);
+}
+
 namespace {
 
-// What the three cookable items share of a grill contact; the items differ only in names, looks
+// What the four cookable items share of a grill contact; the items differ only in names, looks
 // and, for the egg, in when it becomes takeable and starts to rot.
 struct CookStep {
     Meat& item;
@@ -48,7 +57,8 @@ struct CookStep {
     ParticleSystem* particle;
     const char* doneName;
     const char* burnedName;
-    bool friedEgg;
+    // Takeable only once done (an egg, a pancake).
+    bool takeableWhenDone;
 };
 
 template <class DoneLook, class BurnedLook>
@@ -62,7 +72,7 @@ void Cook(const CookStep& s, float newValue, DoneLook applyDone, BurnedLook appl
 
     if (s.cookValue >= 100 && s.item.meatType == Bun::MeatType::Raw) {
         s.item.meatType = Bun::MeatType::Done;
-        if (s.friedEgg) {
+        if (s.takeableWhenDone) {
             s.item.canInteract = true;
             s.item.StartStinky();
             s.item.SetInteractableName(s.doneName);
@@ -101,7 +111,7 @@ MeshRenderer* SetUpLook(Meat& item, AudioSource* sound, float randomPitchValue) 
     return mesh;
 }
 
-void SetMaterial(MeshRenderer* mesh, int slot, const std::shared_ptr<Material>& mat) {
+void SetMaterial(Renderer* mesh, int slot, const std::shared_ptr<Material>& mat) {
     if (!mesh || !mat) return;
     if (mesh->sharedMaterials.size() <= size_t(slot)) mesh->sharedMaterials.resize(size_t(slot) + 1);
     mesh->sharedMaterials[size_t(slot)] = mat;
@@ -180,5 +190,48 @@ void FriedEgg::AddCookValue(float newValue) {
 void FriedEgg::StopSizzle() { Silence(sizzlingSound.get()); }
 
 void FriedEgg::CheckIfNeededToBeDeleted() {
+    if (cookValue < 100) Destroy(&gameObject());
+}
+
+void Pancake::SecondStart() {
+    GrabObject::SecondStart();
+    pancakeMesh = gameObject().GetComponentInChildren<SkinnedMeshRenderer>(true);
+    // No two pancakes have the same outline.
+    if (SkinnedMeshRenderer* mesh = pancakeMesh.get())
+        for (int i = 0; i < 4; ++i) mesh->SetBlendShapeWeight(i, Random::Range(0.0f, 100.0f));
+    if (sizzlingSound) sizzlingSound->pitch += Random::Range(-randomPitchValue, randomPitchValue);
+    StartTask(spawnPancake());
+    Invoke("CheckIfNeededToBeDeleted", 15);
+}
+
+Task Pancake::spawnPancake() {
+    const Vector3 from = transform().localScale();
+    float elapsed = 0;
+    while (elapsed <= 0.4f) {
+        transform().SetLocalScale(Vector3::Lerp(from, Vector3::one, elapsed / 0.4f));
+        co_await NextFrame();
+        elapsed += Time::deltaTime();
+    }
+    transform().SetLocalScale(Vector3::one);
+    isSpawned = true;
+}
+
+void Pancake::PressVirtual() {
+    GrabObject::PressVirtual();
+    StopSizzle();
+}
+
+void Pancake::AddCookValue(float newValue) {
+    if (!isSpawned) return;
+    KitchenState* gm = KitchenState::current;
+    Cook({*this, cookValue, maxSizzleVolume, sizzlingSound.get(), sizzlingParticle.get(), "Pancake", "Burned Pancake",
+          true},
+         newValue, [&] { if (gm) SetMaterial(pancakeMesh.get(), 0, gm->cookedPancake); },
+         [&] { if (gm) SetMaterial(pancakeMesh.get(), 0, gm->burnedPancake); });
+}
+
+void Pancake::StopSizzle() { Silence(sizzlingSound.get()); }
+
+void Pancake::CheckIfNeededToBeDeleted() {
     if (cookValue < 100) Destroy(&gameObject());
 }

@@ -85,7 +85,7 @@ public:
     Vector2 crosshairScreenPosition() const override;
     bool gamepadModeActive() const override { return gamepadMode; }
 
-    void OpenCookBook();
+    void OpenCookBook() override;
     void CloseCookBook();
     bool isCookBookOpen() const;
 

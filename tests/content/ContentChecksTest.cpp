@@ -29,6 +29,9 @@
 #include "game/core/GrabObject.h"
 #include "game/core/PlayerController.h"
 #include "game/core/TriggerObject.h"
+#include "game/kitchen/CoffeeStation.h"
+#include "game/kitchen/FryerBasket.h"
+#include "game/kitchen/Grill.h"
 #include "game/flow/Customer.h"
 #include "game/flow/CustomersController.h"
 #include "game/flow/GameManager.h"
@@ -51,9 +54,14 @@ template <class T> std::vector<T*> All(SceneObject& root) { return root.GetCompo
 
 // What each dish accepts on the assembly station, as the station's rules have it.
 const std::map<int, std::set<int>> kDishAdditions = {
-    {0, {9, 10, 13, 14, 23, 25}}, {1, {9, 10, 14}}, {20, {14, 23, 25}}, {38, {}}, {37, {}}};
-// The items a dish is built from: its base and what goes on it first.
-const std::map<int, std::vector<int>> kDishNeeds = {{0, {0, 12}}, {1, {1, 2}}, {20, {20, 14}}, {38, {27, 2, 24}}};
+    {0, {9, 10, 13, 14, 23, 25}}, {1, {9, 10, 14}}, {20, {14, 23, 25}}, {38, {}}, {37, {}},
+    {32, {}}, {33, {}}, {34, {}}, {7, {}}};
+// The items a dish is built from: its base and what goes on it first, or what its station takes.
+const std::map<int, std::vector<int>> kDishNeeds = {{0, {0, 12}}, {1, {1, 2}}, {20, {20, 14}}, {38, {27, 2, 24}},
+                                                    {37, {27, 36}}, {32, {29, 28}}, {33, {30, 28}}, {34, {31, 28}},
+                                                    {7, {4, 5, 6}}};
+// The base an assembled dish is set down as on the assembly station.
+const std::map<int, int> kDishBase = {{0, 0}, {1, 1}, {20, 20}, {38, 27}, {37, 27}};
 
 // A shipped scene built as the game builds it but not started, so that what the designer wrote
 // can be read before any behaviour has run.
@@ -105,8 +113,13 @@ protected:
         if (WhiteBoard::GetItemByString(id) < 0) why.push_back("the board cannot show " + std::to_string(id));
         auto dish = kDishAdditions.find(id);
         if (dish == kDishAdditions.end()) return {"the kitchen makes no dish " + std::to_string(id)};
+        if (auto base = kDishBase.find(id); base != kDishBase.end() && !bases.count(base->second))
+            why.push_back("no station takes the base of " + std::to_string(id));
+        if (id >= 32 && id <= 34 && Every<FryerBasket>().empty()) why.push_back("no fryer for " + std::to_string(id));
+        if (id == 7 && (Every<CoffeeStation>().empty() || Every<CoffeeCapsule>().empty()))
+            why.push_back("no coffee machine with a capsule slot");
+        if (id == 37 && Every<Grill>().empty()) why.push_back("no grill to pour pancakes on");
         if (auto need = kDishNeeds.find(id); need != kDishNeeds.end()) {
-            if (id != 38 && !bases.count(id)) why.push_back("no station takes the base of " + std::to_string(id));
             for (int n : need->second)
                 if (!have.count(n)) why.push_back("nothing hands out " + std::to_string(n));
         }

@@ -11,6 +11,10 @@ GX0 = 1.29      # the counter gate at the east end, from here to the kitchen's e
 METAL = 9       # floors that sound like metal
 ITEMS = ["BurgerBun", "HotdogBun", "Sausage", "Patty", "Egg", "Lettuce", "Cheddar", "Tomato", "Onion", "Bowl",
          "Plate", "KetchupBottle", "MustardBottle", "Marker"]
+# after the fried egg (23): what the fryer, the coffee machine and the batter bottle use; the pancake
+# template must stay at 32, where the bottle copies it from
+MORE_ITEMS = ["RawFries", "RawOnionRings", "RawNuggets", "FriesContainer", "CoffeeCup", "CupLid", "CoffeeCapsuleItem",
+              "PancakeMix", "Pancake"]
 
 def mesh_obj(name, pos, mesh, mats, collider=None, rot=None, layer=None, children=None, extra=None):
     comps = []
@@ -130,7 +134,9 @@ objs.append({"name": "GameManager", "components": [{
     "cookedBurgerMat": "PattyCooked", "burnedBurgerMat": "PattyBurned",
     "cookedHotdogMat": "SausageCooked", "burnedHotdogMat": "SausageBurned",
     "cookedEggMat": "EggWhiteCooked", "burnedEggMat": "EggBurned",
-    "allObjects": [{"template": t} for t in ITEMS] + [None] * 9 + [{"template": "FriedEgg"}],
+    "cookedPancake": "PancakeCooked", "burnedPancake": "PancakeBurned",
+    "allObjects": [{"template": t} for t in ITEMS] + [None] * 9 + [{"template": "FriedEgg"}]
+                  + [{"template": t} for t in MORE_ITEMS],
     # Seconds each dish adds on top of its counted additions (10 s each); tuned so that a steady
     # cook's Endless run ends after 8 to 20 minutes.
     "availableOrders": [
@@ -179,6 +185,13 @@ objs.append({"name": "Reactions", "components": [{"type": "ReactionController", 
              comps=[sound("letterTick", 0.35, group="UISounds", spatial=0, pitch=1.5)]),
     reaction("UiPress", [("UiButtonPress", 0, [play("Reactions/UiPress")])],
              comps=[sound("bookPage", 0.5, group="UISounds", spatial=0, pitch=1.3)]),
+    reaction("CoffeeSound", [("CoffeeSoundPlay", 0, [play("Reactions/CoffeeSound")])], comps=[sound("coffeePour", 0.5)],
+             pos=[0.72, 1.2, 1.62]),
+    reaction("RatSound", [("RatSound", 0, [play("Reactions/RatSound")])], comps=[sound("ratSqueak", 0.35)],
+             pos=[-0.6, 0.3, -1.0]),
+    reaction("RatCut", [("RatCut", 0, [play("Reactions/RatCut")])], comps=[sound("breakPlate", 0.3, pitch=0.5)],
+             pos=[-0.6, 0.3, -1.0]),
+    reaction("PageSound", [("TurnPageEvent", 0, [play("Reactions/PageSound")])], comps=[sound("bookPage", 0.6, spatial=0)]),
     reaction("RelaxSwitches", [("RelaxBurn", 0, relax_calls(0)), ("RelaxRot", 0, relax_calls(1)),
                                ("RelaxBreak", 0, relax_calls(2)), ("RelaxInterval", 0, relax_calls(3))]),
     reaction("DayStart", [("NewDayStarted", 0, [{"target": {"ref": "Kitchen/RelaxBox"}, "component": "ElectricBoxRelaxMode",
@@ -293,7 +306,7 @@ kc.append(counter("Counter", KX0, GX0, KZ1, CZ1, top="CounterTop", children=[
     dict(coins, position=[r(-0.95 - (KX0 + GX0) / 2), TOP, r(1.72 - (KZ1 + CZ1) / 2)]),
     {"name": "MoneySound", "position": [r(-0.95 - (KX0 + GX0) / 2), TOP, 0], "components": [
         sound("money", 0.6), {"type": "AudioObject", "randomPitchRange": 0.05}]},
-    {"name": "NapkinBox", "position": [r(1.2 - (KX0 + GX0) / 2), TOP, 0.1], "components": [
+    {"name": "NapkinBox", "position": [r(-2.2 - (KX0 + GX0) / 2), TOP, 0.1], "components": [
         {"type": "BoxCollider", "size": [0.12, 0.1, 0.08], "center": [0, 0.05, 0]},
         {"type": "MeshRenderer", "materials": ["Steel"], "mesh": {"shape": "group", "parts": [
             {"shape": "box", "size": [0.12, 0.1, 0.08], "position": [0, 0.05, 0]},
@@ -447,6 +460,46 @@ kc.append({"name": "UtensilRail", "position": [r(KX0 + 0.03), 1.75, -0.9], "rota
             {"shape": "sphere" if i % 2 == 0 else "box", **({"radius": 0.04, "segments": 6, "rings": 3, "scale": [1, 0.5, 1]}
                                                              if i % 2 == 0 else {"size": [0.08, 0.1, 0.01]}),
              "position": [r(-0.5 + 0.25 * i), -0.33, -0.05]})]}}]})
+# the fryer at the far end of the line; the island's boxes fit it exactly, with room to walk round
+ST["children"].append({"template": "Fryer", "name": "Fryer", "position": [r(WX1 - 0.33), TOP, -2.3], "rotation": [0, -90, 0]})
+# an island in the middle of the kitchen: what the fryer and the griddle need, a package of sausages
+# and a whole tomato for the knife
+IX0, IX1, IZ0, IZ1 = -1.2, 0.4, -1.65, -1.25
+kc.append(counter("Island", IX0, IX1, IZ0, IZ1))
+island = [("Raw Fries", 24, "FRIES", "#E8E0B8"), ("Raw Onion Rings", 25, "RINGS", "#E4DCC4"),
+          ("Raw Nuggets", 26, "NUGGETS", "#E8D4B4"), ("Fries Box", 27, "BOXES", "#C81E1E")]
+# boxes beside the coffee machine on the service counter, facing the kitchen
+coffee = [("Coffee Capsule", 30, "CAPSULES", "#B03020", 0.28), ("Coffee Cup", 28, "CUPS", "#F2EEE4", 1.08),
+          ("Cup Lid", 29, "LIDS", "#F4F4F0", -1.27), ("Pancake Mix", 31, "BATTER", "#F0E4C0", -2.75)]
+
+def small_box(name, pid, text, col, pos, yaw):
+    return {"template": "PackageBox", "name": "Box" + name.replace(" ", ""), "position": pos, "rotation": [0, yaw, 0],
+            "components": [{"type": "PackageBox", "interactableName": name, "packageID": pid}],
+            "children": [
+                {"name": "Label", "position": [0, 0.11, 0.141], "rotation": [0, 180, 0], "components": [
+                    {"type": "MeshRenderer", "materials": [label_mat(text)], "mesh": label_quad(text, 0.3)}]},
+                {"name": "Contents", "components": [
+                    {"type": "MeshRenderer", "materials": ["Food"], "mesh": {"shape": "group", "parts": [
+                        {"shape": "box", "size": [0.07, 0.03, 0.06], "color": col, "position": [dx, 0.17, dz]}
+                        for dx, dz in ((-0.08, -0.04), (0.07, 0.03), (0.0, -0.02))]}}]}]}
+
+for i, (name, pid, text, col) in enumerate(island):
+    PB["children"].append(small_box(name, pid, text, col, [r(IX0 + 0.2 + 0.4 * i), TOP, r((IZ0 + IZ1) / 2 + 0.02)], 0))
+for name, pid, text, col, x in coffee:
+    PB["children"].append(small_box(name, pid, text, col, [x, TOP, 1.62], 180))
+kc.append({"template": "CoffeeMachine", "name": "CoffeeMachine", "position": [0.72, TOP, 1.62], "rotation": [0, 180, 0]})
+kc.append({"template": "Cookbook", "name": "Cookbook", "position": [-1.62, TOP, 1.65], "rotation": [0, 160, 0]})
+kc.append({"template": "SausagePackage", "name": "SausagePackage", "position": [-3.2, r(TOP + 0.001), 1.7],
+           "rotation": [0, 12, 0]})
+kc.append({"template": "WholeTomato", "name": "WholeTomato", "position": [-1.9, r(TOP + 0.001), 1.7]})
+# the knife lies on its rack on the line, between the grill and the assembly board
+kc.append({"name": "KnifeRack", "position": [r(KX0 + 0.22), TOP, 0.42], "components": [
+    {"type": "BoxCollider", "size": [0.12, 0.03, 0.36], "center": [0, 0.015, 0]},
+    {"type": "MeshRenderer", "materials": ["DarkWood"], "mesh": {"shape": "group", "parts": [
+        {"shape": "box", "size": [0.12, 0.03, 0.36], "position": [0, 0.015, 0]},
+        {"shape": "box", "size": [0.02, 0.02, 0.3], "position": [0.04, 0.04, 0]}]}}]})
+kc.append({"template": "Knife", "name": "Knife", "position": [r(KX0 + 0.2), r(TOP + 0.042), 0.42], "rotation": [0, 180, 0]})
+kc.append({"template": "Rat", "name": "Rat", "position": [0.9, 0.02, -2.3], "rotation": [0, 40, 0]})
 objs.append(K)
 
 # ---------------------------------------------------------------- the dining room
@@ -546,7 +599,7 @@ dc.append({"name": "Jukebox", "position": [r(DX1 - 0.35), 0, 2.6], "rotation": [
         {"shape": "box", "size": [0.5, 0.3, 0.02], "position": [0, 0.75, -0.3], "submesh": 1}]}}]})
 dc.append({"name": "MenuBoard", "position": [-0.6, 2.45, r(CZ1 - 0.14)], "rotation": [0, 180, 0], "components": [
     {"type": "MeshRenderer", "materials": [{"shader": "Retro/Unlit", "properties": {"_BaseColor": "#FFFFFF", "_MainTex": {
-        "recipe": "label", "text": "BURGERS  HOT DOGS  SALADS  EGGS", "width": 160, "height": 10, "ink": "#F0E6C8",
+        "recipe": "label", "text": "BURGERS  HOT DOGS  FRIES  COFFEE  PANCAKES", "width": 160, "height": 10, "ink": "#F0E6C8",
         "paper": "#202428", "pixel": 1}}}], "mesh": {"shape": "quad", "size": [3.0, 0.2]}}]})
 objs.append(D)
 
