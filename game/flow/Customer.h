@@ -68,7 +68,6 @@ public:
     void CallShowCoins();
     // A thrown knife hit this customer before it ordered.
     void KnifeDialog();
-    bool TakeKnife() override;
     bool DidOrder() const { return ordered; }
     // Served and on the way out of the door, where it removes itself.
     bool isLeaving() const { return leaving; }
@@ -80,6 +79,10 @@ public:
 
     float currentLookAtWeight() const { return lookAtWeight; }
     bool isFollowingWithTheHead() const { return followWithTheHead; }
+
+protected:
+    // A knife thrown at a customer who has not ordered yet makes it say its line.
+    bool TakeKnife() override;
 
 private:
     bool storyLike() const;

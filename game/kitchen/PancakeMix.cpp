@@ -16,6 +16,7 @@
 #include "game/core/PlayerController.h"
 #include "game/core/KitchenState.h"
 #include "game/kitchen/Grill.h"
+#include "game/kitchen/MarkerController.h"
 #include "game/kitchen/Meat.h"
 
 NG_TYPE(PancakeMix, GrabObject) {
@@ -76,7 +77,8 @@ void PancakeMix::UseVirtual() {
         if (hit.collider && Vector3::Distance(hit.point, lastPointPos) > kMarkSpacing) {
             lastPointPos = hit.point;
             if (decal) {
-                Transform* holder = KitchenState::current ? &KitchenState::current->transform() : nullptr;
+                // Among the other marks, so that the sponge wipes batter too.
+                Transform* holder = MarkerController::instance ? &MarkerController::instance->transform() : nullptr;
                 SceneObject* mark = World::Get().Instantiate(*decal, hit.point,
                                                              Quaternion::FromToRotation(Vector3::up, hit.normal), holder);
                 mark->SetActive(true);

@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
     Scripts, GeneratedContent,
     ::testing::Values(Generator{"diner", {"content/scenes/Diner.json"}, "", ""},
                       Generator{"testkitchen", {"content/scenes/TestKitchen.json"}, "", ""},
-                      Generator{"customers", {"content/animators/Customer.json"}, "content/templates", "Customer"}),
+                      Generator{"customers", {"content/animators/Customer.json"}, "content/templates", "Customer"},
+                      Generator{"kitchen", {"content/templates/Fryer.json", "content/templates/FriesContainer.json", "content/templates/RawFries.json", "content/templates/RawOnionRings.json", "content/templates/RawNuggets.json", "content/templates/CoffeeMachine.json", "content/templates/CoffeeCup.json", "content/templates/CupLid.json", "content/templates/CoffeeCapsuleItem.json", "content/templates/Pancake.json", "content/templates/BatterMark.json", "content/templates/PancakeMix.json", "content/templates/Knife.json", "content/templates/SausagePackage.json", "content/templates/WholeTomato.json", "content/templates/Rat.json", "content/templates/Cookbook.json", "content/animators/FryerBasket.json", "content/animators/CoffeePour.json"}, "content/materials", "Nugget"}),
     [](const auto& info) { return std::string(info.param.script); });
 
 }  // namespace

@@ -6,6 +6,8 @@ from fmt import enc, ROOT
 T = ROOT + "/content/templates/"
 A = ROOT + "/content/animators/"
 M = ROOT + "/content/materials/"
+for d in (T, A, M):
+    os.makedirs(d, exist_ok=True)
 
 
 def write(path, obj):

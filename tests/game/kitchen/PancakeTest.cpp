@@ -56,7 +56,7 @@ protected:
     std::vector<Pancake*> Pancakes() const { return FindObjectsOfType<Pancake>(); }
     int Marks() const {
         int n = 0;
-        for (auto& c : gm->gameObject().children())
+        for (auto& c : markers->gameObject().children())
             if (c->GetComponent<DecalProjector>()) ++n;
         return n;
     }
