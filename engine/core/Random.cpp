@@ -6,6 +6,7 @@ namespace {
 
 Random::State g_state;
 bool g_seeded = false;
+uint32_t g_seed = 0;
 
 uint32_t SplitMix32(uint32_t& x)
 {
@@ -24,12 +25,22 @@ void EnsureSeeded()
 
 }  // namespace
 
+Random::State Random::Seeded(uint32_t seed)
+{
+    State s;
+    uint32_t x = seed;
+    for (uint32_t& word : s.s) word = SplitMix32(x);
+    return s;
+}
+
 void Random::InitState(uint32_t seed)
 {
-    uint32_t x = seed;
-    for (uint32_t& word : g_state.s) word = SplitMix32(x);
+    g_seed = seed;
+    g_state = Seeded(seed);
     g_seeded = true;
 }
+
+uint32_t Random::seed() { return g_seed; }
 
 Random::State Random::state()
 {

@@ -15,6 +15,10 @@ public:
     };
 
     static void InitState(uint32_t seed);
+    // The seed of the last InitState (0 before any), for generators of their own that follow it.
+    static uint32_t seed();
+    // The state InitState(seed) would set, leaving the generator as it is.
+    static State Seeded(uint32_t seed);
     static State state();
     static void SetState(const State& s);
 

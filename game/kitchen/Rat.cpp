@@ -21,6 +21,9 @@ NG_TYPE(Rat, GrabObject) {
 }
 
 namespace {
+// Mixed into the run's seed: a rat's turns follow --seed without repeating the shared draws.
+constexpr uint32_t kTurnsSeed = 0x52A7u;
+
 void Send(const char* id) {
     SendReaction(id);
 }
@@ -34,14 +37,15 @@ float PingPong(float t) {
 
 void Rat::SecondStart() {
     GrabObject::SecondStart();
-    angleToRotateTo = Random::Range(-360.0f, 360.0f);
+    turns = RandomStream(Random::seed() ^ kTurnsSeed);
+    angleToRotateTo = turns.Range(-360.0f, 360.0f);
     previousPosition = transform().position();
     InvokeRepeating("PlayRatSound", 0.5f, 4);
 }
 
 void Rat::PlayRatSound() { Send("RatSound"); }
 
-void Rat::newAngle() { angleToRotateTo = Random::Range(-360.0f, 360.0f); }
+void Rat::newAngle() { angleToRotateTo = turns.Range(-360.0f, 360.0f); }
 
 float Rat::MapValue(float inputValue) const {
     float v = (1 - inputValue / 3.5f) * maxAddRotateWhenWallIsHit;

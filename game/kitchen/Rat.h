@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Math.h"
+#include "engine/core/RandomStream.h"
 #include "game/core/GrabObject.h"
 
 // A rat running about the kitchen floor on its own, turning this way and that, faster when
@@ -35,4 +36,7 @@ private:
     Vector3 previousPosition;
     Vector3 velocity;
     bool cut = false;
+    // Its turns come from a generator of its own, so that a rat on the floor never shifts the
+    // draws that time the night's guests and calls.
+    RandomStream turns{0};
 };

@@ -82,7 +82,8 @@ protected:
 };
 
 TEST_F(StoryNights, HankOrdersThroughHisDialogPaysAfterHisThanksAndTheNextGuestIsSent) {
-    Customer* hank = Arrive(0);
+    // Held by reference: he is gone once out of the door, and the next guest may take his memory.
+    Ref<Customer> hank = Arrive(0);
     ASSERT_NE(hank, nullptr);
     EXPECT_EQ(hank->gameObject().name.rfind("CustomerHank", 0), 0u);
     EXPECT_FALSE(hank->DidOrder());
@@ -110,7 +111,8 @@ TEST_F(StoryNights, HankOrdersThroughHisDialogPaysAfterHisThanksAndTheNextGuestI
     EXPECT_TRUE(gm->coins->activeSelf()) << "he did not pay";
     // 8 to 15 s later the night's second guest is at the door.
     Seconds(16);
-    ASSERT_NE(queue->GetCurrentCustomer(), hank);
+    ASSERT_NE(queue->GetCurrentCustomer(), nullptr);
+    ASSERT_NE(queue->GetCurrentCustomer(), hank.get());
     EXPECT_EQ(queue->GetCurrentCustomer()->gameObject().name.rfind("CustomerTess", 0), 0u);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "MathAsserts.h"
+#include "engine/core/RandomStream.h"
 
 namespace {
 
@@ -52,6 +53,32 @@ TEST_F(RandomTest, SameSeedReplaysTheSameDraws)
     float a = Random::value();
     Random::SetState(mid);
     EXPECT_EQ(Random::value(), a);
+}
+
+// A stream draws what the shared generator would from the same seed, and drawing from it leaves
+// the shared sequence where it was.
+TEST_F(RandomTest, AStreamOfItsOwnReplaysItsSeedAndLeavesTheSharedDrawsAlone)
+{
+    Random::InitState(3);
+    std::vector<float> fromSeed;
+    for (int i = 0; i < 6; ++i) fromSeed.push_back(Random::Range(-360.0f, 360.0f));
+    const int sharedInt = Random::Range(0, 1000);
+
+    Random::InitState(41);
+    std::vector<float> untouched;
+    for (int i = 0; i < 6; ++i) untouched.push_back(Random::value());
+
+    Random::InitState(41);
+    RandomStream stream(3);
+    std::vector<float> streamed, shared;
+    for (int i = 0; i < 6; ++i) {
+        streamed.push_back(stream.Range(-360.0f, 360.0f));
+        shared.push_back(Random::value());
+    }
+    EXPECT_EQ(streamed, fromSeed);
+    EXPECT_EQ(shared, untouched);
+    EXPECT_EQ(stream.Range(0, 1000), sharedInt);
+    EXPECT_EQ(Random::seed(), 41u) << "a stream changed the run's seed";
 }
 
 TEST_F(RandomTest, IntRangeExcludesTheUpperBound)
