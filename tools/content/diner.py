@@ -462,9 +462,9 @@ kc.append({"name": "UtensilRail", "position": [r(KX0 + 0.03), 1.75, -0.9], "rota
              "position": [r(-0.5 + 0.25 * i), -0.33, -0.05]})]}}]})
 # the fryer at the far end of the line; the island's boxes fit it exactly, with room to walk round
 ST["children"].append({"template": "Fryer", "name": "Fryer", "position": [r(WX1 - 0.33), TOP, -2.3], "rotation": [0, -90, 0]})
-# an island in the middle of the kitchen: what the fryer and the griddle need, a package of sausages
-# and a whole tomato for the knife
-IX0, IX1, IZ0, IZ1 = -1.2, 0.4, -1.65, -1.25
+# an island in the middle of the kitchen, lengthwise, with what the fryer needs; the way from the
+# counter straight back to the wall clock and the far corner behind it stay free
+IX0, IX1, IZ0, IZ1 = -0.35, 0.05, -2.0, -0.4
 kc.append(counter("Island", IX0, IX1, IZ0, IZ1))
 island = [("Raw Fries", 24, "FRIES", "#E8E0B8"), ("Raw Onion Rings", 25, "RINGS", "#E4DCC4"),
           ("Raw Nuggets", 26, "NUGGETS", "#E8D4B4"), ("Fries Box", 27, "BOXES", "#C81E1E")]
@@ -484,7 +484,7 @@ def small_box(name, pid, text, col, pos, yaw):
                         for dx, dz in ((-0.08, -0.04), (0.07, 0.03), (0.0, -0.02))]}}]}]}
 
 for i, (name, pid, text, col) in enumerate(island):
-    PB["children"].append(small_box(name, pid, text, col, [r(IX0 + 0.2 + 0.4 * i), TOP, r((IZ0 + IZ1) / 2 + 0.02)], 0))
+    PB["children"].append(small_box(name, pid, text, col, [r((IX0 + IX1) / 2 - 0.02), TOP, r(IZ1 - 0.2 - 0.4 * i)], -90))
 for name, pid, text, col, x in coffee:
     PB["children"].append(small_box(name, pid, text, col, [x, TOP, 1.62], 180))
 kc.append({"template": "CoffeeMachine", "name": "CoffeeMachine", "position": [0.72, TOP, 1.62], "rotation": [0, 180, 0]})
