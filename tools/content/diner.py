@@ -468,9 +468,9 @@ IX0, IX1, IZ0, IZ1 = -0.35, 0.05, -2.0, -0.4
 kc.append(counter("Island", IX0, IX1, IZ0, IZ1))
 island = [("Raw Fries", 24, "FRIES", "#E8E0B8"), ("Raw Onion Rings", 25, "RINGS", "#E4DCC4"),
           ("Raw Nuggets", 26, "NUGGETS", "#E8D4B4"), ("Fries Box", 27, "BOXES", "#C81E1E")]
-# boxes on the service counter, facing the kitchen, around the coffee machine; the gift of the last
-# night takes the place beside the machine
-coffee = [("Coffee Capsule", 30, "CAPSULES", "#B03020", -0.05), ("Coffee Cup", 28, "CUPS", "#F2EEE4", 1.08),
+# boxes on the service counter, facing the kitchen: cups beside the coffee machine, the rest at the
+# west end, clear of the ordering place and of where the last night's gift lies
+coffee = [("Coffee Capsule", 30, "CAPSULES", "#B03020", -2.45), ("Coffee Cup", 28, "CUPS", "#F2EEE4", 1.08),
           ("Cup Lid", 29, "LIDS", "#F4F4F0", -1.27), ("Pancake Mix", 31, "BATTER", "#F0E4C0", -2.75)]
 
 def small_box(name, pid, text, col, pos, yaw):
