@@ -4,19 +4,13 @@
 #include "engine/data/SceneBuilder.h"
 #include "engine/data/TemplateLibrary.h"
 #include "engine/scene/World.h"
+#include "tests/engine/data/ContentErrorCase.h"
 #include "tests/engine/data/ContentTypes.h"
 
 namespace {
 
-struct BadFile {
-    const char* name;
-    std::string objects;  // the scene's "objects" array, or the whole text when `whole`
-    std::string pointer;
-    std::string what;  // part of what the line says was expected or wrong
-    bool whole = false;
-};
-
-void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
+// Each case's text is the first entry of the scene's "objects" array, or the whole file.
+using BadFile = ContentErrorCase;
 
 // The objects every case may refer to: "B" (no components) and "Lit" (a Lamp).
 std::string Scene(const std::string& first) {
@@ -42,14 +36,11 @@ protected:
 TEST_P(ContentErrors, TheLineNamesTheFileThePointerAndWhatWasExpected) {
     const BadFile& c = GetParam();
     std::string file = std::string("scenes/") + c.name + ".json";
-    auto b = SceneBuilder::FromText(file, c.whole ? c.objects : Scene(c.objects), c.name, 3);
+    auto b = SceneBuilder::FromText(file, c.whole ? c.text : Scene(c.text), c.name, 3);
     size_t before = World::Get().activeScene().roots().size();
     EXPECT_FALSE(b->RunToEnd());
     ASSERT_TRUE(b->failed());
-    const std::string& e = b->error();
-    EXPECT_EQ(e.rfind(file + ": " + c.pointer + ": ", 0), 0u) << e;
-    EXPECT_NE(e.find(c.what), std::string::npos) << e;
-    EXPECT_EQ(e.find('\n'), std::string::npos) << e;
+    ExpectContentError(b->error(), file + ": " + c.where + ": ", c.what);
     EXPECT_EQ(World::Get().activeScene().roots().size(), before);
 }
 
@@ -149,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "/objects/0/children/1/components/0/type", "unknown component type \"Nope\""},
         BadFile{"ChildrenNotAnArray", "{\"name\": \"A\", \"children\": {}}", "/objects/0/children",
                 "expected an array of objects"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ContentErrorCaseName);
 
 TEST(ContentFiles, AMissingFileIsNamedWithTheReason) {
     Debug::SetEcho(false);

@@ -4,6 +4,7 @@
 
 #include "engine/data/Content.h"
 #include "engine/data/ContentJson.h"
+#include "tests/engine/data/ContentErrorCase.h"
 
 namespace {
 
@@ -11,14 +12,7 @@ std::string Nested(int levels, const std::string& inner = "1") {
     return std::string(size_t(levels), '[') + inner + std::string(size_t(levels), ']');
 }
 
-struct ParseCase {
-    const char* name;
-    std::string text;
-    std::string where;  // "" when the text is good
-    std::string what;
-};
-
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+using ParseCase = ContentErrorCase;
 
 class ContentJsonParse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -35,9 +29,7 @@ TEST_P(ContentJsonParse, ReportsTheLineColumnAndReasonWithoutThrowing) {
     }
     EXPECT_FALSE(ok);
     EXPECT_TRUE(doc.is_null()) << "a failed parse leaves nothing half-read behind";
-    EXPECT_EQ(error.rfind("sounds/Bell.json: /: bad JSON at " + c.where + ": ", 0), 0u) << error;
-    EXPECT_NE(error.find(c.what), std::string::npos) << error;
-    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    ExpectContentError(error, "sounds/Bell.json: /: bad JSON at " + c.where + ": ", c.what);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"NestedPastTheLimit", Nested(ContentJson::kMaxDepth + 1), "line 1, column 257", "nested deeper than 256 levels"},
         ParseCase{"NestedTensOfThousands", "{\"objects\": " + Nested(40000) + "}", "line 1, column 268", "nested deeper"},
         ParseCase{"BracketsInsideStringsAreText", "[\"" + std::string(400, '[') + "\\\"" + std::string(400, '{') + "\"]", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ContentErrorCaseName);
 
 TEST(ContentNames, OnlyNamesThatStayInsideTheirFolderAreSafe) {
     const std::pair<const char*, bool> cases[] = {

@@ -45,19 +45,23 @@ TEST_F(InputSystemTest, PressAndReleaseLatchesAreReportedOnceEach) {
          &InputSystem::isRightClickHeld},
         {"E", GamepadButton::LeftShoulder, &InputSystem::isE_Pressed, &InputSystem::isE_Relased, &InputSystem::isE_Held},
     };
+    // Called through a local: GCC 12's vptr check loses the fixture's `this` when the object of
+    // a member-function-pointer call is a member of a polymorphic class (the sanitized build
+    // then reads a null).
+    InputSystem& in = *input;
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE((input->*c.pressed)());
+        EXPECT_FALSE((in.*c.pressed)());
         Button(c.button, true);
         Frame();  // the latch outlives the frame of the press
-        EXPECT_TRUE((input->*c.held)());
-        EXPECT_TRUE((input->*c.pressed)());
-        EXPECT_FALSE((input->*c.pressed)());
-        EXPECT_FALSE((input->*c.released)());
+        EXPECT_TRUE((in.*c.held)());
+        EXPECT_TRUE((in.*c.pressed)());
+        EXPECT_FALSE((in.*c.pressed)());
+        EXPECT_FALSE((in.*c.released)());
         Button(c.button, false);
-        EXPECT_FALSE((input->*c.held)());
-        EXPECT_TRUE((input->*c.released)());
-        EXPECT_FALSE((input->*c.released)());
+        EXPECT_FALSE((in.*c.held)());
+        EXPECT_TRUE((in.*c.released)());
+        EXPECT_FALSE((in.*c.released)());
     }
 }
 
