@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ShippedScene.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/data/TemplateLibrary.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/render/Light.h"
@@ -202,6 +203,65 @@ TEST_F(StoryNights, TheElectricBoxCanBePressedOnlyWhileTheLightsAreOut) {
     EXPECT_EQ(lightsSent(), 1);
     EXPECT_FALSE(quiet) << "the lights back on did not send him away";
     EXPECT_FALSE(box->canInteract) << "with the lights on the box is shut again";
+    ReactionController::instance->reactionEvent.RemoveListener(listener);
+}
+
+// Each night's scares wait hidden until their night arms them, and meet the cook as he moves: the
+// shadow by the window on night 3, the back counter's slamming door and silent radio on night 4,
+// the figures at the edge of sight on night 6. The clock puts away what was never met.
+TEST_F(StoryNights, TheNightsScaresWaitForTheirNightAndMeetTheCookWhereHeGoes) {
+    std::vector<std::string> sent;
+    const int listener =
+        ReactionController::instance->reactionEvent.AddListener([&](const std::string& id) { sent.push_back(id); });
+    auto heard = [&](const std::string& id) { return std::find(sent.begin(), sent.end(), id) != sent.end(); };
+    auto send = [&](const std::string& id) {
+        ReactionController::instance->InvokeReaction(id);
+        Seconds(1.2f);
+    };
+    auto active = [&](const std::string& name) { return Find("Story/Scares/" + name)->activeSelf(); };
+    for (const char* name : {"WindowShadow", "BackStep", "CornerBack", "CornerDining", "CornerBackWatch", "CornerDiningWatch"})
+        EXPECT_FALSE(active(name)) << name << " shows before its night";
+    gm->gameMode = GameModes::Story;
+
+    // Night 3: the lights come back and someone stands by the window, until he is seen.
+    StandAt(-0.6f, 0.75f, 180);
+    send("TurnOnLights2");
+    ASSERT_TRUE(active("WindowShadow"));
+    Seconds(0.5f);
+    EXPECT_FALSE(heard("WindowShadowSeen")) << "seen with the cook's back to him";
+    LookAt(Find("Story/Scares/WindowShadow/Eyes")->transform().position());
+    Seconds(0.3f);
+    EXPECT_TRUE(heard("WindowShadowSeen"));
+    EXPECT_FALSE(active("WindowShadow")) << "still there when looked at";
+
+    // Night 4: along the back counter the door slams and the radio goes quiet for a while.
+    auto* radio = Find("Story/Radio")->GetComponent<AudioSource>();
+    ASSERT_TRUE(radio->isPlaying());
+    send("dialog-3");
+    ASSERT_TRUE(active("BackStep"));
+    StandAt(-1.0f, -2.3f, 180);
+    Frame(3);
+    EXPECT_TRUE(heard("BackStep"));
+    EXPECT_TRUE(Find("Story/Scares/BackDoor")->GetComponent<AudioSource>()->isPlaying());
+    EXPECT_FALSE(radio->isPlaying());
+    Seconds(7.5f);
+    EXPECT_TRUE(radio->isPlaying()) << "the radio never came back";
+
+    // Night 6: after Cole's call a figure takes its place where the cook is not looking, and goes
+    // as soon as it is glimpsed.
+    StandAt(-0.6f, 0.75f, 0);
+    send("dialog-6");
+    const Vector3 corner = Find("Story/Scares/CornerBack/Eyes")->transform().position();
+    EXPECT_TRUE(heard("CornerBackAway")) << "the back corner is out of sight from the counter";
+    ASSERT_TRUE(active("CornerBack"));
+    LookAt(corner);
+    Seconds(0.3f);
+    EXPECT_TRUE(heard("CornerBackSeen"));
+    EXPECT_FALSE(active("CornerBack"));
+
+    ReactionController::instance->InvokeReaction("ClockClicked");
+    Seconds(0.2f);
+    for (const char* name : {"CornerDining", "CornerDiningWatch"}) EXPECT_FALSE(active(name)) << name << " outlived the night";
     ReactionController::instance->reactionEvent.RemoveListener(listener);
 }
 
