@@ -114,14 +114,17 @@ def tube(name, pos, color, intensity, rng, size, flicker=None):
             {"type": "MeshRenderer", "materials": ["Lamp"], "mesh": {"shape": "box", "size": list(size)}}]}]}
 
 def pendant(name, pos, color, intensity, rng):
+    """A hanging lamp; its bulb glows exactly while its light is on, so a black-out darkens it."""
     x, y, z = pos
     return {"name": name, "position": [x, y, z], "components": [
         {"type": "Light", "lightType": "Point", "color": color, "intensity": intensity, "range": rng},
-        {"type": "MeshRenderer", "materials": ["DarkSteel", "Lamp"], "mesh": {"shape": "group", "parts": [
-            {"shape": "cylinder", "radius": 0.006, "height": r(H - y), "segments": 4, "position": [0, r((H - y) / 2 + 0.1), 0], "submesh": 0},
+        {"type": "LightFlicker", "glow": {"ref": "Lighting/%s/Glow" % name}, "stutters": False},
+        {"type": "MeshRenderer", "materials": ["DarkSteel"], "mesh": {"shape": "group", "parts": [
+            {"shape": "cylinder", "radius": 0.006, "height": r(H - y), "segments": 4, "position": [0, r((H - y) / 2 + 0.1), 0]},
             {"shape": "lathe", "segments": 10, "caps": False, "profile": [[0.2, 0.0], [0.16, 0.05], [0.06, 0.12], [0.0, 0.13]],
-             "color": "#7A1418", "submesh": 0},
-            {"shape": "sphere", "radius": 0.06, "segments": 6, "rings": 4, "position": [0, 0.03, 0], "submesh": 1}]}}]}
+             "color": "#7A1418"}]}}],
+        "children": [{"name": "Glow", "components": [{"type": "MeshRenderer", "materials": ["Lamp"], "mesh": {
+            "shape": "sphere", "radius": 0.06, "segments": 6, "rings": 4, "position": [0, 0.03, 0]}}]}]}
 
 objs = []
 # ---------------------------------------------------------------- game systems
