@@ -265,6 +265,32 @@ TEST_F(StoryNights, TheNightsScaresWaitForTheirNightAndMeetTheCookWhereHeGoes) {
     ReactionController::instance->reactionEvent.RemoveListener(listener);
 }
 
+// In the story the rat runs in the kitchen from the second night and Dell's knife lies on its
+// rack from the sixth; each day start looks again, and outside the story both are always there.
+TEST_F(StoryNights, TheRatAndTheKnifeTurnUpOnTheirNights) {
+    SceneObject* knife = Find("Kitchen/Knife");
+    SceneObject* rat = Find("Kitchen/Rat");
+    ASSERT_TRUE(knife && rat);
+    auto dayStarts = [&](GameModes mode, int day) {
+        gm->gameMode = mode;
+        gm->currentDay = day;
+        ReactionController::instance->InvokeReaction("NewDayStarted");
+        Frame(2);
+    };
+    struct Case {
+        GameModes mode;
+        int day;
+        bool rat, knife;
+    };
+    for (const Case& c : {Case{GameModes::Story, 0, false, false}, Case{GameModes::Story, 1, true, false},
+                          Case{GameModes::Story, 4, true, false}, Case{GameModes::Story, 5, true, true},
+                          Case{GameModes::Story, 6, true, true}, Case{GameModes::Endless, 0, true, true}}) {
+        dayStarts(c.mode, c.day);
+        EXPECT_EQ(rat->activeSelf(), c.rat) << "mode " << int(c.mode) << " day " << c.day;
+        EXPECT_EQ(knife->activeSelf(), c.knife) << "mode " << int(c.mode) << " day " << c.day;
+    }
+}
+
 TEST_F(StoryNights, OrdinaryCustomersKeepToTheDiningRoomAndTheCookCannotWalkThroughTheShutGate) {
     ASSERT_TRUE(NavMesh::EnsureBaked());
     auto diningOnly = [&](const char* from, const char* to) {

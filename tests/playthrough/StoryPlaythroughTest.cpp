@@ -50,6 +50,19 @@ TEST_F(WholeStory, TheGiftEndingSendsTheKillerAwayWithTheLightsServesTheLastGues
     BackAtTheMainMenu();
 }
 
+TEST_F(WholeStory, TheKnifeEndingStopsTheKillerOnHisWayAndRollsTheCreditsAtOnce) {
+    auto credits = PlayToTheCredits("knife");
+    ASSERT_TRUE(credits.is_object()) << Tail();
+    EXPECT_EQ(credits["currentDay"], kNights - 1);
+    EXPECT_EQ(log.find("STAB!"), std::string::npos) << "the killer reached the cook";
+    EXPECT_EQ(log.find("Game over!"), std::string::npos) << "the night went on after the knife";
+    // He was the night's first guest, and the one the knife stopped.
+    ASSERT_TRUE(credits["currentCustomer"].is_string());
+    EXPECT_EQ(credits["currentCustomer"].get<std::string>().rfind("CustomerQuietMan", 0), 0u);
+    EXPECT_EQ(credits["player"]["held"], nullptr) << "the knife never left the hands";
+    BackAtTheMainMenu();
+}
+
 // A death on the last night: the killer catches the cook, the death screen puts the cook back at
 // the counter, and the night starts over with him walking in again.
 TEST_F(StoryPlaythrough, ADeathOnTheLastNightStartsItOverAtTheCounter) {

@@ -198,7 +198,9 @@ objs.append({"name": "Reactions", "components": [{"type": "ReactionController", 
     reaction("RelaxSwitches", [("RelaxBurn", 0, relax_calls(0)), ("RelaxRot", 0, relax_calls(1)),
                                ("RelaxBreak", 0, relax_calls(2)), ("RelaxInterval", 0, relax_calls(3))]),
     reaction("DayStart", [("NewDayStarted", 0, [{"target": {"ref": "Kitchen/RelaxBox"}, "component": "ElectricBoxRelaxMode",
-                                                  "method": "CheckToDisable"}])]),
+                                                  "method": "CheckToDisable"}] +
+                           [{"target": {"ref": "Kitchen/" + n}, "component": "DisableIfStoryDay", "method": "CheckIfAvailable"}
+                            for n in ("Knife", "Rat")])]),
     reaction("Ambience", [], comps=[{"type": "AudioSource", "clip": "ambientDrone", "output": "Sound", "loop": True,
                                      "playOnAwake": True, "volume": 0.25, "spatialBlend": 0}]),
 ]})
@@ -502,8 +504,11 @@ kc.append({"name": "KnifeRack", "position": [r(KX0 + 0.22), TOP, 0.42], "compone
     {"type": "MeshRenderer", "materials": ["DarkWood"], "mesh": {"shape": "group", "parts": [
         {"shape": "box", "size": [0.12, 0.03, 0.36], "position": [0, 0.015, 0]},
         {"shape": "box", "size": [0.02, 0.02, 0.3], "position": [0.04, 0.04, 0]}]}}]})
-kc.append({"template": "Knife", "name": "Knife", "position": [r(KX0 + 0.2), r(TOP + 0.042), 0.42], "rotation": [0, 180, 0]})
-kc.append({"template": "Rat", "name": "Rat", "position": [0.9, 0.02, -2.3], "rotation": [0, 40, 0]})
+# in the story the knife turns up on the sixth night and the rat on the second (every day start looks again)
+kc.append({"template": "Knife", "name": "Knife", "position": [r(KX0 + 0.2), r(TOP + 0.042), 0.42], "rotation": [0, 180, 0],
+           "components": [{"type": "DisableIfStoryDay", "activatesOnDay": story.KNIFE_NIGHT}]})
+kc.append({"template": "Rat", "name": "Rat", "position": [0.9, 0.02, -2.3], "rotation": [0, 40, 0],
+           "components": [{"type": "DisableIfStoryDay", "activatesOnDay": story.RAT_NIGHT}]})
 objs.append(K)
 
 # ---------------------------------------------------------------- the dining room

@@ -188,6 +188,7 @@ NOTES = [
     ("NoteCabinet", [-2.5, 1.3, -3.43], 180, dialog(60, "Note cabinet", [t("Lock the back cabinet. Don't ask why.", NOTE)])),
     ("NoteGrill", [-3.51, 1.45, -0.95], -90, dialog(61, "Note grill", [t("The grill runs hot on the left. Don't lean on it. D.", NOTE)])),
     ("NoteClock", [-0.25, 2.05, -3.43], 180, dialog(62, "Note clock", [t("Clock says go home, you go home. D.", NOTE)])),
+    ("NoteFryer", [-3.51, 1.35, -2.3], -90, dialog(63, "Note fryer", [t("Fryer's touchy. Basket up before it smokes. D.", NOTE)])),
 ]
 
 # The scares of the nights, under Story/Scares. Each is armed by a reaction of its own night and
@@ -209,6 +210,8 @@ RADIO = "Story/Radio"
 BLACKOUT = (2, "Rosa", 20.0)
 # The thank-you that turns into a scare.
 SCARE_DIALOG = 20
+# The nights from which Dell's knife lies on its rack and a rat runs in the kitchen.
+KNIFE_NIGHT, RAT_NIGHT = 5, 1
 # The Quiet Man's nights: the night he only looks, and the night he comes for the cook.
 QUIET_LOOKS, QUIET_KILLS = 3, LAST_DAY
 # The cabinet whose lock gives way on night 5 (an index of the kitchen's cabinet doors).
