@@ -3,6 +3,7 @@
 #include "game/GameTypes.h"
 
 #include "engine/data/TypeList.h"
+#include "game/ui/GameStateDump.h"
 
 void RegisterGameTypes() {
     // game/audio
@@ -137,4 +138,6 @@ void RegisterGameTypes() {
     NG_REGISTER(ConsoleUIButtonHelper);
     // game/bot
     NG_REGISTER(BotDirector);
+    // The game's keys of the --dump-state snapshot.
+    RegisterGameStateKeys();
 }

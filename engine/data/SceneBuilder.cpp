@@ -17,6 +17,10 @@ std::string Bare(const std::string& wanted) {
 }
 }  // namespace
 
+SceneBuilder::SceneBuilder() : doc_(std::make_unique<nlohmann::json>()) {}
+
+SceneBuilder::~SceneBuilder() = default;
+
 std::unique_ptr<SceneBuilder> SceneBuilder::ForScene(const std::string& file, const std::string& name, int buildIndex) {
     std::unique_ptr<SceneBuilder> b(new SceneBuilder());
     b->ctx_.file = file;
@@ -48,21 +52,22 @@ bool SceneBuilder::Parse() {
         std::string err;
         if (!Content::ReadFile(ctx_.file, text_, &err)) return ctx_.FailAt("/", err.substr(err.find(": ") + 2));
     }
-    if (std::string parseError; !ContentJson::Parse(text_, ctx_.file, doc_, parseError)) {
+    nlohmann::json& doc = *doc_;
+    if (std::string parseError; !ContentJson::Parse(text_, ctx_.file, doc, parseError)) {
         if (ctx_.error.empty()) ctx_.error = parseError;
         return false;
     }
     if (isTemplate_) {
-        if (!doc_.is_object()) return ctx_.FailAt("/", "a template is one object, found " + JsonTypeName(doc_));
-        queue_.push_back({&doc_, nullptr, ""});
-        total_ = CountObjects(doc_);
+        if (!doc.is_object()) return ctx_.FailAt("/", "a template is one object, found " + JsonTypeName(doc));
+        queue_.push_back({&doc, nullptr, ""});
+        total_ = CountObjects(doc);
         return true;
     }
-    if (!doc_.is_object()) return ctx_.FailAt("/", "a scene is an object {\"objects\": [...]}, found " + JsonTypeName(doc_));
-    for (auto& [k, v] : doc_.items())
+    if (!doc.is_object()) return ctx_.FailAt("/", "a scene is an object {\"objects\": [...]}, found " + JsonTypeName(doc));
+    for (auto& [k, v] : doc.items())
         if (k != "objects") return ctx_.FailAt("/" + k, "unknown key (a scene has only \"objects\")");
-    if (!doc_.contains("objects") || !doc_["objects"].is_array()) return ctx_.FailAt("/objects", "expected an array of objects");
-    auto& objs = doc_["objects"];
+    if (!doc.contains("objects") || !doc["objects"].is_array()) return ctx_.FailAt("/objects", "expected an array of objects");
+    auto& objs = doc["objects"];
     for (size_t i = 0; i < objs.size(); ++i) {
         queue_.push_back({&objs[i], nullptr, "/objects/" + std::to_string(i)});
         total_ += CountObjects(objs[i]);

@@ -1,7 +1,7 @@
 #pragma once
 #include <deque>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "engine/data/LoadContext.h"
@@ -13,6 +13,8 @@ class SceneObject;
 // can spread the work over frames. Nothing it builds runs until the scene is activated.
 class SceneBuilder {
 public:
+    ~SceneBuilder();
+
     // A scene file: {"objects": [...]}.
     static std::unique_ptr<SceneBuilder> ForScene(const std::string& file, const std::string& name, int buildIndex);
     // A template file: one object, built into `holder` (a scene that never runs). `text` is the
@@ -34,7 +36,7 @@ public:
     SceneObject* templateRoot() const { return templateRoot_; }
 
 private:
-    SceneBuilder() = default;
+    SceneBuilder();
     bool Parse();
     bool BuildObject(const nlohmann::json& j, SceneObject* parent, const std::string& pointer);
     bool ReadObjectProperties(const nlohmann::json& j, SceneObject& obj, bool instance);
@@ -51,7 +53,7 @@ private:
 
     LoadContext ctx_;
     std::string text_;
-    nlohmann::json doc_;
+    std::unique_ptr<nlohmann::json> doc_;
     bool parsed_ = false, resolved_ = false, done_ = false;
     bool isTemplate_ = false;
     std::unique_ptr<Scene> scene_;

@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <unordered_map>
 
@@ -15,44 +15,44 @@ public:
     static bool Parse(const std::string& folder, const std::string& name, nlohmann::json& doc, std::string& file,
                       std::string& error);
 
+    template <class T>
+    using Build = std::function<std::shared_ptr<T>(const nlohmann::json&, LoadContext&)>;
+    template <class T>
+    using Cache = std::unordered_map<std::string, std::shared_ptr<T>>;
+
     // Reads `j` (a name or an inline object) into an asset. Named assets are cached in `cache`;
     // `build` makes one from an object and reports into the context it is given.
     template <class T>
     static bool Read(std::shared_ptr<T>& out, const nlohmann::json& j, LoadContext& ctx, const char* folder,
-                     const char* what, std::unordered_map<std::string, std::shared_ptr<T>>& cache,
-                     const std::function<std::shared_ptr<T>(const nlohmann::json&, LoadContext&)>& build) {
-        if (j.is_null()) {
-            out.reset();
-            return true;
-        }
-        if (j.is_object()) {
-            out = build(j, ctx);
-            return out != nullptr;
-        }
-        if (!j.is_string())
-            return ctx.Fail(std::string("expected ") + what + " name or an inline " + what + " object, found " +
-                            JsonTypeName(j));
-        std::string error;
-        out = Load<T>(j.get<std::string>(), folder, cache, build, error);
-        if (!out) return ctx.Fail(error);
-        return true;
+                     const char* what, Cache<T>& cache, const Build<T>& build) {
+        std::shared_ptr<void> asset = out;
+        const bool ok = ReadAny(asset, j, ctx, what, Erase(build), [&](const std::string& name, std::string& error) {
+            return std::shared_ptr<void>(Load<T>(name, folder, cache, build, error));
+        });
+        out = std::static_pointer_cast<T>(asset);
+        return ok;
     }
 
     template <class T>
-    static std::shared_ptr<T> Load(const std::string& name, const char* folder,
-                                   std::unordered_map<std::string, std::shared_ptr<T>>& cache,
-                                   const std::function<std::shared_ptr<T>(const nlohmann::json&, LoadContext&)>& build,
+    static std::shared_ptr<T> Load(const std::string& name, const char* folder, Cache<T>& cache, const Build<T>& build,
                                    std::string& error) {
         if (auto it = cache.find(name); it != cache.end()) return it->second;
-        nlohmann::json doc;
-        LoadContext inner;
-        if (!Parse(folder, name, doc, inner.file, error)) return nullptr;
-        auto asset = build(doc, inner);
-        if (!asset) {
-            error = inner.error.empty() ? inner.file + ": /: cannot be built" : inner.error;
-            return nullptr;
-        }
-        cache[name] = asset;
+        auto asset = std::static_pointer_cast<T>(LoadAny(name, folder, Erase(build), error));
+        if (asset) cache[name] = asset;
         return asset;
+    }
+
+private:
+    // The JSON work, done once for every asset type.
+    using AnyBuild = std::function<std::shared_ptr<void>(const nlohmann::json&, LoadContext&)>;
+    using AnyLoad = std::function<std::shared_ptr<void>(const std::string&, std::string&)>;
+    static bool ReadAny(std::shared_ptr<void>& out, const nlohmann::json& j, LoadContext& ctx, const char* what,
+                        const AnyBuild& build, const AnyLoad& load);
+    static std::shared_ptr<void> LoadAny(const std::string& name, const char* folder, const AnyBuild& build,
+                                         std::string& error);
+
+    template <class T>
+    static AnyBuild Erase(const Build<T>& build) {
+        return [&build](const nlohmann::json& j, LoadContext& ctx) { return std::shared_ptr<void>(build(j, ctx)); };
     }
 };

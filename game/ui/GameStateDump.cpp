@@ -1,4 +1,5 @@
-// The game's keys of the --dump-state snapshot (docs/automation.md lists them).
+#include "game/ui/GameStateDump.h"
+
 #include "engine/data/StateDump.h"
 
 #include <nlohmann/json.hpp>
@@ -57,7 +58,9 @@ json LeaderboardState() {
     return runs;
 }
 
-[[maybe_unused]] const bool registered = [] {
+}  // namespace
+
+void RegisterGameStateKeys() {
     StateDump::Register("gameMode", [] {
         return GameManager::instance ? json(int(GameManager::instance->gameMode)) : json(nullptr);
     });
@@ -96,6 +99,4 @@ json LeaderboardState() {
     StateDump::Register("fadeScreen", [] { return json{{"alpha", FadeScreen::alpha()}, {"text", FadeScreen::text()}}; });
     StateDump::Register("menu", MenuState);
     StateDump::Register("leaderboard", LeaderboardState);
-    return true;
-}();
-}  // namespace
+}

@@ -49,10 +49,9 @@ protected:
     }
 
     void TearDown() override {
-        ShippedScene::TearDown();
+        // The scene's meshes and textures go while the renderer is still up.
+        World::Get().Reset();
         RenderSystem::Shutdown();
-        World::Get().RemoveSystem(&UISystem::Get());
-        Localization::Reset();
     }
 
     // The frames run while it lives are not drawn: for the waits between pictures.

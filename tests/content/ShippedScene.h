@@ -6,11 +6,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/data/SceneManager.h"
-#include "engine/platform/Cursor.h"
-#include "engine/input/Input.h"
 #include "engine/input/InputDevices.h"
-#include "engine/input/InputDriver.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -18,6 +14,7 @@
 #include "engine/scene/World.h"
 #include "game/core/GrabObject.h"
 #include "game/core/PlayerController.h"
+#include "tests/support/GameScope.h"
 
 // A shipped scene loaded as the game loads it, with the player unfrozen and driven by injected
 // mouse and keyboard input as on a desktop.
@@ -29,13 +26,12 @@ protected:
     PlayerController* player = nullptr;
     Camera* camera = nullptr;
 
+    // Unseeded, as the game's own random draws start, and the player held until the scene lets go.
+    GameScope scope{0, true};
+
+    // Loads `scene` into an empty world (a test may load more than one).
     void Load(const std::string& scene) {
         World::Get().Reset();
-        InputDevices::Reset();
-        Input::ResetAxes();
-        InputDriver::Get().Init(false);
-        World::Get().AddSystem(&InputDriver::Get());
-        PlayerPrefs::DeleteAll();
         std::string error;
         ASSERT_TRUE(SceneManager::LoadSceneNow(scene, &error)) << error;
         player = PlayerController::instance;
@@ -47,17 +43,6 @@ protected:
         PlayerController::blockGlobal = false;
         player->LockCursor(false);
         Frame();
-    }
-
-    void TearDown() override {
-        World::Get().RemoveSystem(&InputDriver::Get());
-        World::Get().Reset();
-        InputDevices::Reset();
-        Input::ResetAxes();
-        PlayerPrefs::DeleteAll();
-        PlayerController::blockGlobal = true;
-        Cursor::SetLockState(CursorLockMode::None);
-        Cursor::SetVisible(true);
     }
 
     SceneObject* Find(const std::string& path) const { return World::Get().activeScene().Find(path); }

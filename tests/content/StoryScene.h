@@ -25,10 +25,6 @@ protected:
             sent.emplace_back(id, Time::time());
         });
     }
-    void TearDown() override {
-        MainMenu::CancelRequestedStart();
-        ShippedScene::TearDown();
-    }
 
     bool Sent(const std::string& id) const { return SentAt(id) >= 0; }
     // The game time `id` was first sent at, or -1.

@@ -4,20 +4,25 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputDevices.h"
 #include "engine/input/InputDriver.h"
+#include "engine/loc/Localization.h"
 #include "engine/platform/Cursor.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Draw2D.h"
 #include "engine/scene/World.h"
+#include "engine/ui/UISystem.h"
 
 // Resets every global of the engine when a test starts and again when it ends, so that no test
-// sees what another left behind: the world (scene, clock), the time scale, the random seed, input
-// devices and legacy axes, stored preferences and the cursor. While it lives, the input driver
-// steps with the world and every log line is kept in `log`.
+// sees what another left behind: the world (scene, clock), the interface system and its input,
+// the time scale, the random seed, input devices and legacy axes, the string table, stored
+// preferences, the mixer's levels, queued 2D drawing and the cursor. While it lives, the input
+// driver steps with the world and every log line is kept in `log`.
 class EngineScope {
 public:
     explicit EngineScope(uint32_t seed = 1) {
@@ -35,17 +40,29 @@ public:
     EngineScope(const EngineScope&) = delete;
     EngineScope& operator=(const EngineScope&) = delete;
 
+    // Every global back to its start but the stored preferences, as when the game starts again
+    // over the same store; the input driver stays in the frame.
+    void Restart() {
+        Reset(true);
+        InputDriver::Get().Init(false);
+    }
+
     bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
 
     std::vector<std::string> log;
 
 private:
-    static void Reset() {
+    static void Reset(bool keepPreferences = false) {
         World::Get().Reset();
+        World::Get().RemoveSystem(&UISystem::Get());
+        UISystem::Get().SetInputFeeder({});
         Time::SetTimeScale(1);
         InputDevices::Reset();
         Input::ResetAxes();
-        PlayerPrefs::DeleteAll();
+        Localization::Reset();
+        if (!keepPreferences) PlayerPrefs::DeleteAll();
+        AudioMixer::Main().ResetLevels();
+        Draw2D::Clear();
         Cursor::SetLockState(CursorLockMode::None);
         Cursor::SetVisible(true);
     }

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/World.h"
+#include "tests/support/EngineScope.h"
 
 // What the hooks and systems of one test did, in order.
 inline std::vector<std::string>& Journal() {
@@ -80,16 +81,15 @@ void NgRegister_Recorder();
 
 class SceneTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Debug::SetEcho(false);
-        World::Get().Reset();
-        Journal().clear();
-    }
+    SceneTest() { Debug::SetEcho(false); }
+    void SetUp() override { Journal().clear(); }
     void TearDown() override {
         World::Get().RemoveSystem(&marks);
         World::Get().Reset();
         Journal().clear();
     }
+
+    EngineScope scope;
 
     static SceneObject* Make(const std::string& name, SceneObject* parent = nullptr) {
         return World::Get().CreateObject(name, parent ? &parent->transform() : nullptr);

@@ -8,14 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/loc/Localization.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/World.h"
 #include "engine/text/FontLibrary.h"
 #include "game/flow/GameScreens.h"
 #include "game/ui/LanguageController.h"
+#include "tests/support/GameScope.h"
 
 // Records what the game flow asks of the interface.
 class RecordingScreens : public GameScreens {
@@ -38,10 +37,6 @@ protected:
     static constexpr double kFrame = 1.0 / 60.0;
 
     void SetUp() override {
-        World::Get().Reset();
-        Time::SetTimeScale(1);
-        Localization::Reset();
-        PlayerPrefs::DeleteAll();
         auto dir = std::filesystem::path(NG_TEST_ARTIFACTS) / ("flow-ui-loc" + std::string("-") + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         std::ofstream csv(dir / "LocTable.csv");
@@ -59,15 +54,7 @@ protected:
         }
         csv.close();
         Localization::Initialize(dir.string());
-        logListener = Debug::AddListener([this](const std::string& m, LogType) { logged.push_back(m); });
         GameScreens::current = &screens;
-    }
-    void TearDown() override {
-        World::Get().Reset();
-        Localization::Reset();
-        PlayerPrefs::DeleteAll();
-        Debug::RemoveListener(logListener);
-        GameScreens::current = nullptr;
     }
 
     LanguageController* AddLanguageController() {
@@ -98,7 +85,8 @@ protected:
         return false;
     }
 
+    // Declared before the scope, so that the scope's last reset still finds it.
     RecordingScreens screens;
-    std::vector<std::string> logged;
-    int logListener = 0;
+    GameScope scope;
+    std::vector<std::string>& logged = scope.log;
 };

@@ -9,7 +9,6 @@
 
 #include "FlowUiFixture.h"
 #include "engine/input/InputDevices.h"
-#include "engine/input/InputDriver.h"
 #include "engine/loc/LocalizeStringEvent.h"
 #include "engine/prefs/Leaderboard.h"
 #include "engine/prefs/PrefsStore.h"
@@ -20,10 +19,10 @@
 #include "game/core/GrabObject.h"
 #include "game/core/InputSystem.h"
 #include "game/core/PlayerController.h"
-#include "game/core/PlayerHud.h"
 #include "game/ui/LeaderboardController.h"
 #include "game/ui/LeaderboardSlot.h"
 #include "game/ui/LocalizeString.h"
+#include "tests/support/TestHud.h"
 
 namespace {
 
@@ -136,17 +135,6 @@ TEST_F(LeaderboardStoreTest, TheBoardFollowsItsStoreToAnotherFileAndIntoMemory) 
     EXPECT_EQ(board.Best()[0].seconds, 7);
 }
 
-// Pretends to be the HUD in gamepad mode or not.
-class PadHud : public PlayerHud {
-public:
-    bool gamepad = true;
-    void SetInteractableInfoText(const std::string&) override {}
-    void SetInteractableInfoTextActive(bool) override {}
-    void SetButtonsHint(bool, bool, bool) override {}
-    Vector2 crosshairScreenPosition() const override { return {}; }
-    bool gamepadModeActive() const override { return gamepad; }
-};
-
 class LeaderboardViewTest : public FlowUiFixture {
 protected:
     void SetUp() override {
@@ -173,12 +161,6 @@ protected:
         view->scrollbar = World::Get().CreateObject("Scrollbar", &o->transform())->AddComponent<Scrollbar>();
         view->SetEnabled(false);
         Step(2);
-    }
-    void TearDown() override {
-        PlayerHud::current = nullptr;
-        World::Get().RemoveSystem(&InputDriver::Get());
-        InputDevices::Reset();
-        FlowUiFixture::TearDown();
     }
     static TextGraphic* Child(SceneObject* parent, const char* name, const char* text) {
         auto* t = World::Get().CreateObject(name, &parent->transform())->AddComponent<Text>();
@@ -241,14 +223,11 @@ TEST_F(LeaderboardViewTest, SlotsAreMadeOnceAndAnEmptyNameShowsTheEmptyEntry) {
 }
 
 TEST_F(LeaderboardViewTest, TheRightStickScrollsTheListInGamepadMode) {
-    InputDevices::Reset();
-    InputDriver::Get().Init(false);
-    World::Get().AddSystem(&InputDriver::Get());
     int pad = InputDevices::InjectGamepadAdded();
     World::Get().CreateObject("Input")->AddComponent<InputSystem>();
     World::Get().CreateObject("Player")->AddComponent<PlayerController>();
-    PadHud hud;
-    PlayerHud::current = &hud;
+    auto* hud = World::Get().CreateObject("HUD")->AddComponent<TestHud>();
+    hud->gamepad = true;
     view->SetEnabled(true);
     Step(2);
 
@@ -260,7 +239,7 @@ TEST_F(LeaderboardViewTest, TheRightStickScrollsTheListInGamepadMode) {
     const Case cases[] = {{0, 0.6f, true, true}, {0, -0.6f, true, true}, {0.8f, 0.01f, true, false}, {0, 0.6f, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y << (c.gamepad ? " gamepad" : " touch"));
-        hud.gamepad = c.gamepad;
+        hud->gamepad = c.gamepad;
         view->scrollbar->SetValue(0.5f);
         InputDevices::InjectGamepadAxis(pad, GamepadAxis::RightX, c.x);
         InputDevices::InjectGamepadAxis(pad, GamepadAxis::RightY, c.y);

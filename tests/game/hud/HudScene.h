@@ -9,18 +9,13 @@
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
-#include "engine/platform/Cursor.h"
-#include "engine/input/Input.h"
 #include "engine/input/InputDevices.h"
-#include "engine/input/InputDriver.h"
 #include "engine/loc/Localization.h"
 #include "engine/loc/LocalizeStringEvent.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Draw2D.h"
 #include "engine/scene/SceneObject.h"
@@ -48,6 +43,7 @@
 #include "game/ui/LocalizeString.h"
 #include "game/ui/PauseMenu.h"
 #include "game/ui/UIController.h"
+#include "tests/support/GameScope.h"
 
 // A headless diner reduced to what the HUD works with: input and interface systems in the frame,
 // a string table, the reaction dispatcher (recording every id), the sound desk, the game
@@ -76,51 +72,21 @@ public:
     SceneObject* keyboardHint = nullptr;
     LocalizeStringEvent* zoomLabel = nullptr;
     LocalizeStringEvent* interactLabel = nullptr;
+    GameScope scope;
     std::vector<std::string> reactions;
-    std::vector<std::string> log;
+    std::vector<std::string>& log = scope.log;
     int pad = -1;
 
     void SetUp() override {
-        World::Get().RemoveSystem(&UISystem::Get());
-        World::Get().RemoveSystem(&InputDriver::Get());
-        PlayerPrefs::DeleteAll();
-        logListener = Debug::AddListener([this](const std::string& m, LogType) { log.push_back(m); });
         Build();
         Frame();
-    }
-
-    void TearDown() override {
-        Debug::RemoveListener(logListener);
-        World::Get().Reset();
-        World::Get().RemoveSystem(&UISystem::Get());
-        World::Get().RemoveSystem(&InputDriver::Get());
-        UISystem::Get().SetInputFeeder({});
-        InputDevices::Reset();
-        Input::ResetAxes();
-        Localization::Reset();
-        PlayerPrefs::DeleteAll();
-        Time::SetTimeScale(1);
-        AudioMixer::Main().ResetLevels();
-        PlayerController::blockGlobal = true;
-        Cursor::SetLockState(CursorLockMode::None);
-        Cursor::SetVisible(true);
-        Draw2D::Clear();
     }
 
     // Builds the scene afresh, as a scene load does, up to its first frame; the preference store
     // is kept. With `interfaceFirst` the interface updates before the player in every frame.
     void Build(bool interfaceFirst = false) {
-        World::Get().Reset();
-        InputDevices::Reset();
-        Input::ResetAxes();
-        Localization::Reset();
-        Time::SetTimeScale(1);
-        AudioMixer::Main().ResetLevels();
-        Cursor::SetLockState(CursorLockMode::None);
-        Cursor::SetVisible(true);
+        scope.Restart();
         reactions.clear();
-        InputDriver::Get().Init(false);
-        World::Get().AddSystem(&InputDriver::Get());
         UISystem::Register();
         UIInputFeeder::Install();
         Canvas::SetScreenSize(W, H);
@@ -231,7 +197,7 @@ public:
         Frame();
     }
     int Count(const std::string& reaction) const { return int(std::count(reactions.begin(), reactions.end(), reaction)); }
-    bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
+    bool Logged(const std::string& line) const { return scope.Logged(line); }
     static float Level(const char* parameter) {
         float db = 0;
         AudioMixer::Main().GetFloat(parameter, db);
@@ -258,8 +224,6 @@ public:
     }
 
 private:
-    int logListener = 0;
-
     static std::string WriteStringTable() {
         auto dir = std::filesystem::path(NG_TEST_ARTIFACTS) / ("hud-loc" + std::string("-") + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);

@@ -12,9 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/data/Content.h"
 #include "engine/data/SceneManager.h"
-#include "engine/platform/Cursor.h"
 #include "engine/loc/Localization.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
@@ -29,6 +27,7 @@
 #include "game/ui/InterstitialAds.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/UIController.h"
+#include "tests/support/GameScope.h"
 
 // The diner's interface as a designer places it: the interface controller with its fade screen,
 // line, panels and crosshair, the main menu and end screens beside it, the game manager with the
@@ -143,28 +142,16 @@ protected:
     static inline const std::string kSurvivedKo = "\uc0dd\uc874 \uc2dc\uac04";
 
     void SetUp() override {
-        World::Get().Reset();
-        Time::SetTimeScale(1);
-        PlayerPrefs::DeleteAll();
-        MainMenu::CancelRequestedStart();
         originalContent = Content::Dir();
         WriteContent();
-        Localization::Reset();
         Localization::Initialize((root / "loc").string());
         logListener = Debug::AddListener([this](const std::string& m, LogType) { log.push_back({Time::time(), m}); });
     }
 
     void TearDown() override {
+        Debug::RemoveListener(logListener);
         World::Get().Reset();
         Content::SetDir(originalContent);
-        Localization::Reset();
-        PlayerPrefs::DeleteAll();
-        MainMenu::CancelRequestedStart();
-        Debug::RemoveListener(logListener);
-        Time::SetTimeScale(1);
-        PlayerController::blockGlobal = true;
-        Cursor::SetLockState(CursorLockMode::None);
-        Cursor::SetVisible(true);
     }
 
     void WriteContent() {
@@ -284,4 +271,6 @@ protected:
     std::vector<std::pair<double, std::string>> log;
     ReactionController* hooked = nullptr;
     int logListener = 0;
+    // The game as it starts: the player held until the diner lets go.
+    GameScope scope{1, true};
 };
