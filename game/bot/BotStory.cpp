@@ -18,7 +18,12 @@
 #include "game/flow/Customer.h"
 #include "game/flow/CustomersController.h"
 #include "game/flow/GameManager.h"
+#include "game/kitchen/Knife.h"
+#include "game/story/Clock.h"
 #include "game/story/DialogController.h"
+#include "game/story/ElectricBox.h"
+#include "game/story/Gift.h"
+#include "game/story/Phone.h"
 
 namespace {
 bool StoryNight() {
@@ -26,10 +31,11 @@ bool StoryNight() {
     return gm && !gm->isEndlessOrRelaxMode();
 }
 
-// The story's fixtures are known to the bot by the names their types are registered under.
-Interactable* Fixture(const char* typeName) {
-    for (Interactable* i : FindObjectsOfType<Interactable>())
-        if (i->canInteract && i->gameObject().activeInHierarchy() && i->typeInfo() && i->typeInfo()->name == typeName) return i;
+// The first fixture of type T that can be pressed now.
+template <class T>
+T* Fixture() {
+    for (T* i : FindObjectsOfType<T>())
+        if (i->canInteract && i->gameObject().activeInHierarchy()) return i;
     return nullptr;
 }
 
@@ -39,8 +45,6 @@ bool Dark() {
         if (l->type == LightType::Point && !l->enabled() && l->gameObject().activeInHierarchy()) return true;
     return false;
 }
-
-bool IsA(const Component* o, const char* typeName) { return o && o->typeInfo() && o->typeInfo()->name == typeName; }
 
 // The customer who has turned killer and follows the cook.
 Customer* Killer() {
@@ -82,12 +86,12 @@ void BotStory::WhileBlocked(BotHands& hands, float dt) {
 
 Interactable* BotStory::Chore(std::string& why) const {
     if (!StoryNight()) return nullptr;
-    if (Interactable* gift = Fixture("Gift")) return why = "the story is over", gift;
+    if (Interactable* gift = Fixture<Gift>()) return why = "the story is over", gift;
     // During the chase only the gift ending wants the lights back: they would send him away.
     if (Dark() && (ending_ == Ending::Gift || !Killer()))
-        if (Interactable* box = Fixture("ElectricBox")) return why = "the lights are out", box;
-    if (Interactable* phone = Fixture("Phone")) return why = "the phone rings", phone;
-    if (Interactable* clock = Fixture("Clock")) return why = "the night is over", clock;
+        if (Interactable* box = Fixture<ElectricBox>()) return why = "the lights are out", box;
+    if (Interactable* phone = Fixture<Phone>()) return why = "the phone rings", phone;
+    if (Interactable* clock = Fixture<Clock>()) return why = "the night is over", clock;
     if (Customer* c = Waiting()) return why = "a guest waits to order", c;
     return nullptr;
 }
@@ -129,7 +133,7 @@ bool BotStory::Think(BotContext& ctx, float dt) {
 
 void BotStory::Answer(BotContext& ctx, Customer& killer) {
     GrabObject* held = ctx.kitchen.held();
-    if (ending_ == Ending::Knife && IsA(held, "Knife")) {
+    if (ending_ == Ending::Knife && dynamic_cast<const Knife*>(held)) {
         task_ = std::make_unique<BotThrowTask>(&killer.gameObject(), knifeMass_);
         task_->reason = "he is coming";
         return;
@@ -140,20 +144,19 @@ void BotStory::Answer(BotContext& ctx, Customer& killer) {
         return;
     }
     // Without a knife at hand the lights are the way out.
-    Interactable* knife = ending_ == Ending::Knife ? Fixture("Knife") : nullptr;
+    Knife* knife = ending_ == Ending::Knife ? Fixture<Knife>() : nullptr;
     if (knife) {
-        GrabObject* g = dynamic_cast<GrabObject*>(knife);
-        Rigidbody* rb = g ? g->getMyRb() : nullptr;
+        Rigidbody* rb = knife->getMyRb();
         knifeMass_ = rb ? rb->mass : 0;
         Press(ctx, knife, "the knife");
     }
-    else if (Interactable* box = Dark() ? Fixture("ElectricBox") : nullptr) Press(ctx, box, "he is coming in the dark");
+    else if (Interactable* box = Dark() ? Fixture<ElectricBox>() : nullptr) Press(ctx, box, "he is coming in the dark");
 }
 
 void BotStory::Press(BotContext& ctx, Interactable* target, const std::string& why) {
     target_ = target;
     Ref<Interactable> ref(target);
-    const bool box = IsA(target, "ElectricBox");
+    const bool box = dynamic_cast<const ElectricBox*>(target) != nullptr;
     // A grab object is taken once it is in the hands; anything else is done once the press has
     // shown: a dialog or a screen holds the player, the fixture is spent, or the lights are back.
     BotFetchTask::Pressed pressed;

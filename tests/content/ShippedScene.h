@@ -15,17 +15,12 @@
 #include "game/core/GrabObject.h"
 #include "game/core/PlayerController.h"
 #include "tests/support/GameScope.h"
+#include "tests/support/PlayerTest.h"
 
 // A shipped scene loaded as the game loads it, with the player unfrozen and driven by injected
 // mouse and keyboard input as on a desktop.
-class ShippedScene : public ::testing::Test {
+class ShippedScene : public PlayerTest {
 protected:
-    static constexpr double kFrame = 1.0 / 60.0;
-    static constexpr int kLeft = 0, kRight = 1;
-
-    PlayerController* player = nullptr;
-    Camera* camera = nullptr;
-
     // Unseeded, as the game's own random draws start, and the player held until the scene lets go.
     GameScope scope{0, true};
 
@@ -47,27 +42,6 @@ protected:
 
     SceneObject* Find(const std::string& path) const { return World::Get().activeScene().Find(path); }
 
-    void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) World::Get().Step(kFrame);
-    }
-    void Seconds(float s) { Frame(int(s / kFrame + 0.5)); }
-
-    void Click(int button) {
-        InputDevices::InjectMouseButton(button, true);
-        Frame();
-        InputDevices::InjectMouseButton(button, false);
-        Frame();
-    }
-
-    // Yaw of the body and pitch of the camera (down is positive), in degrees.
-    float Yaw() const {
-        float y = player->transform().eulerAngles().y;
-        return y > 180 ? y - 360 : y;
-    }
-    float Pitch() const {
-        float x = camera->transform().localEulerAngles().x;
-        return x > 180 ? x - 360 : x;
-    }
     // Turns the view by (yaw, pitch) degrees through the mouse over a few frames: right and up
     // are positive.
     void Turn(float yaw, float pitch) {

@@ -53,6 +53,7 @@
 #include "game/ui/PauseMenu.h"
 #include "game/ui/SettingsBar.h"
 #include "game/ui/UIController.h"
+#include "tests/support/GameScope.h"
 
 namespace {
 
@@ -81,40 +82,13 @@ protected:
     SceneObject* root = nullptr;
     UIController* ui = nullptr;
 
-    void SetUp() override {
-        PlayerPrefs::DeleteAll();
-        Build();
-    }
+    GameScope scope{0, true};
 
-    void TearDown() override {
-        World::Get().Reset();
-        World::Get().RemoveSystem(&UISystem::Get());
-        World::Get().RemoveSystem(&InputDriver::Get());
-        UISystem::Get().SetInputFeeder({});
-        InputDevices::Reset();
-        Input::ResetAxes();
-        Localization::Reset();
-        PlayerPrefs::DeleteAll();
-        Time::SetTimeScale(1);
-        AudioMixer::Main().ResetLevels();
-        MainMenu::CancelRequestedStart();
-        PlayerController::blockGlobal = true;
-        Cursor::SetLockState(CursorLockMode::None);
-        Cursor::SetVisible(true);
-        Draw2D::Clear();
-    }
+    void SetUp() override { Build(); }
 
     // Builds the scene afresh, as a scene load does; the preference store is kept.
     void Build() {
-        World::Get().Reset();
-        World::Get().RemoveSystem(&UISystem::Get());
-        World::Get().RemoveSystem(&InputDriver::Get());
-        InputDevices::Reset();
-        Input::ResetAxes();
-        Localization::Reset();
-        Time::SetTimeScale(1);
-        InputDriver::Get().Init(false);
-        World::Get().AddSystem(&InputDriver::Get());
+        scope.Restart();
         UISystem::Register();
         UIInputFeeder::Install();
         Canvas::SetScreenSize(W, H);

@@ -21,7 +21,7 @@
 // Resets every global of the engine when a test starts and again when it ends, so that no test
 // sees what another left behind: the world (scene, clock), the interface system and its input,
 // the time scale, the random seed, input devices and legacy axes, the string table, stored
-// preferences, the mixer's levels, queued 2D drawing and the cursor. While it lives, the input
+// preferences, the mixer's levels, queued 2D drawing and the cursor (its image too). While it lives, the input
 // driver steps with the world and every log line is kept in `log`.
 class EngineScope {
 public:
@@ -63,6 +63,7 @@ private:
         if (!keepPreferences) PlayerPrefs::DeleteAll();
         AudioMixer::Main().ResetLevels();
         Draw2D::Clear();
+        Cursor::SetCursor(nullptr, {0, 0});
         Cursor::SetLockState(CursorLockMode::None);
         Cursor::SetVisible(true);
     }

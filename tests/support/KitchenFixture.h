@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,14 +12,21 @@
 #include "engine/input/KeyCode.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "game/core/GrabObject.h"
 #include "game/core/PhoneButton.h"
 #include "game/core/PhoneController.h"
 #include "game/core/PlayerController.h"
+#include "game/kitchen/Bun.h"
 #include "tests/support/GameScope.h"
+#include "tests/support/PlayerTest.h"
 #include "tests/support/TestHud.h"
 
 // What the player rig of a test kitchen is set to.
@@ -35,18 +43,13 @@ struct PlayerSetup {
 // origin facing +z (body, head, camera and hold point), with the test HUD and the phone's four
 // buttons, driven by injected mouse and keyboard input as on a desktop. A fixture builds its
 // floor and counters in SetUp, then calls AddPlayer.
-class KitchenFixture : public ::testing::Test {
+class KitchenFixture : public PlayerTest {
 protected:
-    static constexpr double kFrame = 1.0 / 60.0;
-    static constexpr int kLeft = 0, kRight = 1;
-
     explicit KitchenFixture(uint32_t seed = 1) : scope(seed) {}
 
     GameScope scope;
     std::vector<std::string>& log = scope.log;
-    PlayerController* player = nullptr;
     CharacterController* controller = nullptr;
-    Camera* camera = nullptr;
     Transform* head = nullptr;
     Transform* hold = nullptr;
     TestHud* hud = nullptr;
@@ -98,18 +101,40 @@ protected:
         return o;
     }
 
-    void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) World::Get().Step(kFrame);
+    // A loose item under `parent`: a body, a box collider of `size` and a mesh at `position`, named
+    // and numbered as the kitchen knows it.
+    template <class T = GrabObject>
+    static T* LooseItem(SceneObject* parent, const std::string& name, int id, Vector3 position, Vector3 size) {
+        SceneObject* o = World::Get().CreateObject(name, &parent->transform());
+        o->transform().SetPosition(position);
+        o->AddComponent<Rigidbody>()->mass = 0.1f;
+        o->AddComponent<BoxCollider>()->size = size;
+        o->AddComponent<MeshRenderer>();
+        T* g = o->AddComponent<T>();
+        g->interactableName = name;
+        g->grabObjectID = id;
+        return g;
     }
-    void Seconds(float s) { Frame(int(s / kFrame + 0.5)); }
 
-    // Presses and releases a mouse button over two frames.
-    void Click(int button) {
-        InputDevices::InjectMouseButton(button, true);
-        Frame();
-        InputDevices::InjectMouseButton(button, false);
-        Frame();
+    // A skinned model under `parent` whose mesh has `shapes` blend shapes, all at weight 0.
+    static SkinnedMeshRenderer* Skin(SceneObject& parent, int shapes) {
+        auto* skin = World::Get().CreateObject("Model", &parent.transform())->AddComponent<SkinnedMeshRenderer>();
+        auto mesh = std::make_shared<Mesh>();
+        mesh->blendShapes.resize(size_t(shapes));
+        skin->sharedMesh = mesh;
+        return skin;
     }
+
+    // Gives a bun its model, a skinned mesh with two blend shapes, and its hidden sauce layers.
+    static void DressBun(Bun* bun) {
+        bun->bunSkinMesh = Skin(bun->gameObject(), 2);
+        for (const char* part : {"Ketchup", "Mustard"}) {
+            SceneObject* sauce = World::Get().CreateObject(part, &bun->transform());
+            sauce->SetActive(false);
+            (std::string(part) == "Ketchup" ? bun->ketchupObj : bun->mustardObj) = sauce;
+        }
+    }
+
     void Key(KeyCode key, bool down) { InputDevices::InjectKey(key, down); }
     // Turns the view by (yaw, pitch) degrees over one frame: right and up are positive.
     void Turn(float yaw, float pitch) {
@@ -117,15 +142,6 @@ protected:
         Frame();
     }
 
-    // Yaw of the body and pitch of the camera (down is positive), in degrees.
-    float Yaw() const {
-        float y = player->transform().eulerAngles().y;
-        return y > 180 ? y - 360 : y;
-    }
-    float Pitch() const {
-        float x = camera->transform().localEulerAngles().x;
-        return x > 180 ? x - 360 : x;
-    }
     void LookAt(Vector3 target) {
         Vector3 d = target - camera->transform().position();
         float yaw = std::atan2(d.x, d.z) * Mathf::Rad2Deg;

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Links.h"
 #include "engine/scene/World.h"
+#include "tests/support/CaseName.h"
 
 struct LinkCase {
     std::string url;
@@ -69,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkCase{"https://example.com/?q=\x1b[2J", false}, LinkCase{"https://example.com/?q=<script>", false},
                       LinkCase{"https://example.com/\nhttps://evil", false}, LinkCase{"https://example.com/\x01", false},
                       LinkCase{"https://example.com/'quoted'", false}, LinkCase{"https://exämple.com", false},
-                      LinkCase{"--help https://example.com", false}));
+                      LinkCase{"--help https://example.com", false}),
+    [](const auto& info) { return CaseName(info.index, std::string(info.param.opened ? "opens " : "refuses ") + info.param.url); });
 
 TEST_F(LinkOpening, TheSameLinkAskedForAgainWithinASecondOpensOnce) {
     World::Get().Reset();

@@ -103,38 +103,16 @@ protected:
     // An item lying on the pantry counter in the next free place, unless placed.
     template <class T = GrabObject>
     T* Item(const char* name, int id, Vector3 size = {0.12f, 0.06f, 0.12f}, Vector3 position = {99, 0, 0}) {
-        SceneObject* o = World::Get().CreateObject(name, &loose->transform());
         if (position.x == 99) {
             int slot = pantrySlot++;
             position = Vector3(1.85f + 0.22f * float(slot % 2), kTop + size.y / 2 + 0.002f, -0.5f + 0.22f * float(slot / 2));
         }
-        o->transform().SetPosition(position);
-        auto* rb = o->AddComponent<Rigidbody>();
-        rb->mass = 0.1f;
-        o->AddComponent<BoxCollider>()->size = size;
-        o->AddComponent<MeshRenderer>();
-        T* g = o->AddComponent<T>();
-        g->interactableName = name;
-        g->grabObjectID = id;
-        return g;
-    }
-
-    static SkinnedMeshRenderer* Skin(SceneObject& parent, int shapes) {
-        auto* skin = World::Get().CreateObject("Model", &parent.transform())->AddComponent<SkinnedMeshRenderer>();
-        auto mesh = std::make_shared<Mesh>();
-        mesh->blendShapes.resize(size_t(shapes));
-        skin->sharedMesh = mesh;
-        return skin;
+        return LooseItem<T>(loose, name, id, position, size);
     }
 
     Bun* MakeBun(const char* name, int id) {
         Bun* bun = Item<Bun>(name, id, {0.12f, 0.06f, 0.12f});
-        bun->bunSkinMesh = Skin(bun->gameObject(), 2);
-        for (const char* part : {"Ketchup", "Mustard"}) {
-            SceneObject* sauce = World::Get().CreateObject(part, &bun->transform());
-            sauce->SetActive(false);
-            (std::string(part) == "Ketchup" ? bun->ketchupObj : bun->mustardObj) = sauce;
-        }
+        DressBun(bun);
         return bun;
     }
     template <class T = GrabObject>

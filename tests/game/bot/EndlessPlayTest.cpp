@@ -25,6 +25,7 @@
 #include "game/kitchen/PackageBox.h"
 #include "game/kitchen/SauceBottle.h"
 #include "game/story/ReactionController.h"
+#include "BotShippedScene.h"
 
 namespace {
 
@@ -53,32 +54,15 @@ struct PlayCase {
     GameModes mode;
 };
 
-class EndlessPlayTest : public ::testing::TestWithParam<PlayCase> {
+class EndlessPlayTest : public BotShippedScene<PlayCase> {
 protected:
     GameManager* gm = nullptr;
     CustomersController* queue = nullptr;
     int good = 0, bad = 0;
-    std::vector<std::string> log;
-    int listener = 0;
 
     void SetUp() override {
-        Bot::Disable();
-        Bot::Get().brain().SetPractice({});
-        World::Get().Reset();
-        Random::InitState(1);
-        InputDevices::Reset();
-        Input::ResetAxes();
-        InputDriver::Get().Init(false);
-        World::Get().AddSystem(&InputDriver::Get());
-        PlayerPrefs::DeleteAll();
-        listener = Debug::AddListener([this](const std::string& m, LogType) { log.push_back(m); });
         const std::string scene = GetParam().scene;
-        std::string error;
-        ASSERT_TRUE(SceneManager::LoadSceneNow(scene, &error)) << error;
-        // The shipped diner opens on its main menu, which would take the player to the menu view and
-        // freeze it: these tests play the shift directly, so the menu stays out of it.
-        if (auto* menu = World::Get().FindObjectOfType<MainMenu>()) menu->SetEnabled(false);
-        World::Get().Step(1.0 / 60);
+        ASSERT_TRUE(Open(scene));
         gm = GameManager::instance;
         ASSERT_NE(gm, nullptr);
         ASSERT_NE(ReactionController::instance, nullptr);
@@ -91,9 +75,7 @@ protected:
         queue = CustomersController::instance;
         if (!queue) AddGuests(scene);
 
-        PlayerController::blockGlobal = false;
-        ASSERT_NE(PlayerController::instance, nullptr);
-        PlayerController::instance->LockCursor(false);
+        ASSERT_TRUE(BeginPlay());
     }
 
     void FurnishTestKitchen() {
@@ -150,17 +132,6 @@ protected:
         queue->kioskPos = point("CustomerKiosk", kitchen ? Vector3(0, 0, -2.1f) : Vector3::zero);
         queue->endPos = point("CustomerEnd", kitchen ? Vector3(1.3f, 0, -2.2f) : Vector3::zero);
         queue->allCustomers = {guest->GetComponent<Customer>()};
-    }
-
-    void TearDown() override {
-        BotBrain::trace = false;
-        Bot::Disable();
-        Debug::RemoveListener(listener);
-        World::Get().RemoveSystem(&InputDriver::Get());
-        World::Get().Reset();
-        InputDevices::Reset();
-        PlayerController::blockGlobal = true;
-        Cursor::SetLockState(CursorLockMode::None);
     }
 
     std::string Story() const {

@@ -16,6 +16,7 @@
 #include "game/core/GrabObject.h"
 #include "game/core/PlayerController.h"
 #include "game/kitchen/Bun.h"
+#include "BotShippedScene.h"
 
 namespace {
 
@@ -29,42 +30,11 @@ struct DishCase {
     std::vector<int> additions;
 };
 
-class KitchenPlay : public ::testing::TestWithParam<DishCase> {
+class KitchenPlay : public BotShippedScene<DishCase> {
 protected:
-    std::vector<std::string> log;
-    int listener = 0;
-
     void SetUp() override {
-        Bot::Disable();
-        Bot::Get().brain().SetPractice({});
-        World::Get().Reset();
-        Random::InitState(1);
-        InputDevices::Reset();
-        Input::ResetAxes();
-        InputDriver::Get().Init(false);
-        World::Get().AddSystem(&InputDriver::Get());
-        PlayerPrefs::DeleteAll();
-        listener = Debug::AddListener([this](const std::string& m, LogType) { log.push_back(m); });
-        std::string error;
-        ASSERT_TRUE(SceneManager::LoadSceneNow(GetParam().scene, &error)) << error;
-        // The shipped diner opens on its main menu, which would take the player to the menu view and
-        // freeze it: these tests play the shift directly, so the menu stays out of it.
-        if (auto* menu = World::Get().FindObjectOfType<MainMenu>()) menu->SetEnabled(false);
-        World::Get().Step(1.0 / 60);
-        // What the day screen does when play begins.
-        PlayerController::blockGlobal = false;
-        ASSERT_NE(PlayerController::instance, nullptr);
-        PlayerController::instance->LockCursor(false);
-    }
-    void TearDown() override {
-        Bot::Disable();
-        Bot::Get().brain().SetPractice({});
-        Debug::RemoveListener(listener);
-        World::Get().RemoveSystem(&InputDriver::Get());
-        World::Get().Reset();
-        InputDevices::Reset();
-        PlayerController::blockGlobal = true;
-        Cursor::SetLockState(CursorLockMode::None);
+        ASSERT_TRUE(Open(GetParam().scene));
+        ASSERT_TRUE(BeginPlay());
     }
 };
 

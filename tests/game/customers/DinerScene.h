@@ -62,15 +62,7 @@ protected:
     // A loose item: a body, a box collider and a mesh, at `position`.
     template <class T = GrabObject>
     T* Item(const std::string& name, int id, Vector3 position, Vector3 size = {0.12f, 0.08f, 0.12f}) {
-        SceneObject* o = World::Get().CreateObject(name, &loose->transform());
-        o->transform().SetPosition(position);
-        o->AddComponent<Rigidbody>()->mass = 0.1f;
-        o->AddComponent<BoxCollider>()->size = size;
-        o->AddComponent<MeshRenderer>();
-        T* g = o->AddComponent<T>();
-        g->interactableName = name;
-        g->grabObjectID = id;
-        return g;
+        return LooseItem<T>(loose, name, id, position, size);
     }
 
     // Points at `target` and presses the interact button with empty hands.

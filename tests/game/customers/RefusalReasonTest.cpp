@@ -1,5 +1,5 @@
 #include "CustomerScene.h"
-#include "game/flow/GameScreens.h"
+#include "tests/support/TestScreens.h"
 #include "game/flow/RefusalReason.h"
 
 namespace {
@@ -39,24 +39,9 @@ TEST(RefusalReason, ALineAlreadyServedIsNoLongerOnTheOrder) {
     EXPECT_EQ(RefusalReason({}, {kCoffee, {}, kNoBun, false}), "RefusedWrongDish");
 }
 
-// Stands in for the interface: keeps every reason it was asked to show.
-class RecordingScreens : public GameScreens {
-public:
-    std::vector<std::string> reasons;
-    void SetCrosshair(bool) override {}
-    void ForceDisableInteractText() override {}
-    void CallOverEndlessMode() override {}
-    void StartEndlessMode() override {}
-    void StartRelaxMode() override {}
-    void SetFadeScreenAlpha(float) override {}
-    void YouDiedRestart() override {}
-    void EndCredit() override {}
-    void ShowRefusalReason(const std::string& entry) override { reasons.push_back(entry); }
-};
-
 class RefusalShown : public CustomerScene {
 protected:
-    RecordingScreens screens;
+    TestScreens screens;
     void SetUp() override {
         CustomerScene::SetUp();
         GameScreens::current = &screens;

@@ -4,7 +4,7 @@
 #include "engine/data/LoadContext.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/flow/GameScreens.h"
+#include "tests/support/TestScreens.h"
 #include "game/story/Clock.h"
 #include "game/story/ElectricBox.h"
 #include "game/story/Gift.h"
@@ -13,30 +13,10 @@
 
 namespace {
 
-// Remembers what the fixtures ask of the interface.
-class RecordingScreens : public GameScreens {
-public:
-    std::vector<bool> dayScreens;
-    int credits = 0;
-    double creditsAt = -1;
-    void SetCrosshair(bool) override {}
-    void ForceDisableInteractText() override {}
-    void CallOverEndlessMode() override {}
-    void StartEndlessMode() override {}
-    void StartRelaxMode() override {}
-    void SetFadeScreenAlpha(float) override {}
-    void YouDiedRestart() override {}
-    void NextDayScreen(bool skipFadeIn) override { dayScreens.push_back(skipFadeIn); }
-    void EndCredit() override {
-        ++credits;
-        creditsAt = Time::time();
-    }
-};
-
 // The story's fixtures on the wall in front of the player, with the interface recorded.
 class StoryFixtureTest : public DinerScene {
 protected:
-    RecordingScreens screens;
+    TestScreens screens;
 
     void SetUp() override {
         DinerScene::SetUp();

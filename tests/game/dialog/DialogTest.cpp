@@ -24,7 +24,7 @@
 #include "game/core/PlayerController.h"
 #include "game/flow/DialogCustomer.h"
 #include "game/flow/GameManager.h"
-#include "game/flow/GameScreens.h"
+#include "tests/support/TestScreens.h"
 #include "game/story/DialogController.h"
 #include "game/story/ReactionController.h"
 #include "game/story/StickyNote.h"
@@ -34,21 +34,6 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 using Ev = std::tuple<int, int, bool, bool>;
-
-// Records what the dialogs ask of the interface.
-class RecordingScreens : public GameScreens {
-public:
-    std::vector<bool> crosshair;
-    int forcedOff = 0;
-    void SetCrosshair(bool b) override { crosshair.push_back(b); }
-    void ForceDisableInteractText() override { ++forcedOff; }
-    void CallOverEndlessMode() override {}
-    void YouDiedRestart() override {}
-    void EndCredit() override {}
-    void StartEndlessMode() override {}
-    void StartRelaxMode() override {}
-    void SetFadeScreenAlpha(float) override {}
-};
 
 // A customer at the counter that pays the way customers do: coins after 1.4 s, clicks blocked.
 class PayingCustomer : public DialogCustomer {
@@ -164,7 +149,7 @@ protected:
     }
 
     std::filesystem::path dir;
-    RecordingScreens screens;
+    TestScreens screens;
     DialogController* dc = nullptr;
     Text* text = nullptr;
     Starter* starter = nullptr;

@@ -12,23 +12,10 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/World.h"
 #include "engine/text/FontLibrary.h"
-#include "game/flow/GameScreens.h"
+#include "tests/support/TestScreens.h"
 #include "game/ui/LanguageController.h"
 #include "tests/support/GameScope.h"
-
-// Records what the game flow asks of the interface.
-class RecordingScreens : public GameScreens {
-public:
-    std::vector<std::string> calls;
-    void SetCrosshair(bool b) override { calls.push_back(b ? "crosshair on" : "crosshair off"); }
-    void ForceDisableInteractText() override { calls.push_back("interact text off"); }
-    void CallOverEndlessMode() override { calls.push_back("game over"); }
-    void YouDiedRestart() override { calls.push_back("death screen"); }
-    void EndCredit() override { calls.push_back("end credits"); }
-    void StartEndlessMode() override { calls.push_back("endless"); }
-    void StartRelaxMode() override { calls.push_back("relax"); }
-    void SetFadeScreenAlpha(float a) override { calls.push_back("fade " + std::to_string(a)); }
-};
+#include "tests/support/LanguageSetup.h"
 
 // A headless world with a string table of the game's whiteboard and counter entries in English,
 // French and Arabic, a language controller with the shipped fonts, and the log captured.
@@ -57,19 +44,6 @@ protected:
         GameScreens::current = &screens;
     }
 
-    LanguageController* AddLanguageController() {
-        auto* lc = World::Get().CreateObject("LanguageController")->AddComponent<LanguageController>();
-        lc->normalFont = FontLibrary::Get("default");
-        lc->serbianFont = FontLibrary::Get("cyrillic");
-        lc->japFont = FontLibrary::Get("japanese");
-        lc->chinesseFont = FontLibrary::Get("chinese");
-        lc->korFont = FontLibrary::Get("korean");
-        lc->arabicFont = FontLibrary::Get("arabic");
-        lc->markerFont = FontLibrary::Get("marker");
-        for (const char* n : {"ui-default", "ui-default", "ui-japanese", "ui-chinese", "ui-korean", "ui-cyrillic", "ui-marker", "ui-arabic"})
-            lc->uiFonts.push_back(FontLibrary::Get(n));
-        return lc;
-    }
     // Selects a language as the settings do: stored first, then applied.
     void SelectLanguage(LanguageController* lc, int index) {
         PlayerPrefs::SetInt("languagePref", index);
@@ -86,7 +60,7 @@ protected:
     }
 
     // Declared before the scope, so that the scope's last reset still finds it.
-    RecordingScreens screens;
+    TestScreens screens;
     GameScope scope;
     std::vector<std::string>& logged = scope.log;
 };

@@ -26,6 +26,7 @@
 #include "game/ui/PauseMenu.h"
 #include "game/ui/ResolutionBar.h"
 #include "game/ui/UIController.h"
+#include "tests/support/GameScope.h"
 
 namespace {
 
@@ -86,16 +87,10 @@ class HudContent : public ::testing::Test {
 protected:
     UIController* ui = nullptr;
 
+    // A menu is open: the player is held.
+    GameScope scope{0, true};
+
     void SetUp() override {
-        World::Get().Reset();
-        World::Get().RemoveSystem(&UISystem::Get());
-        World::Get().RemoveSystem(&InputDriver::Get());
-        InputDevices::Reset();
-        PlayerPrefs::DeleteAll();
-        Cursor::SetCursor(nullptr, {0, 0});
-        PlayerController::blockGlobal = true;  // a menu is open
-        InputDriver::Get().Init(false);
-        World::Get().AddSystem(&InputDriver::Get());
         UISystem::Register();
         UIInputFeeder::Install();
         Canvas::SetScreenSize(1280, 720);
@@ -105,19 +100,6 @@ protected:
         ui = UIController::instance;
         ASSERT_NE(ui, nullptr);
         Frame();
-    }
-    void TearDown() override {
-        World::Get().Reset();
-        World::Get().RemoveSystem(&UISystem::Get());
-        World::Get().RemoveSystem(&InputDriver::Get());
-        UISystem::Get().SetInputFeeder({});
-        InputDevices::Reset();
-        PlayerPrefs::DeleteAll();
-        Cursor::SetCursor(nullptr, {0, 0});
-        Cursor::SetLockState(CursorLockMode::None);
-        Cursor::SetVisible(true);
-        PlayerController::blockGlobal = true;
-        Draw2D::Clear();
     }
     static void Frame(int n = 1) {
         for (int i = 0; i < n; ++i) {

@@ -36,13 +36,8 @@ protected:
     // A bun whose model is a skinned mesh with two blend shapes.
     Bun* MakeBun(const char* name, int id) {
         Bun* bun = Item<Bun>(name, id, {0.12f, 0.06f, 0.12f});
-        bun->bunSkinMesh = Skin(bun->gameObject(), 2);
+        DressBun(bun);
         bun->bunSkinMesh->SetBlendShapeWeight(0, 100);
-        for (const char* part : {"Ketchup", "Mustard"}) {
-            SceneObject* sauce = World::Get().CreateObject(part, &bun->transform());
-            sauce->SetActive(false);
-            (std::string(part) == "Ketchup" ? bun->ketchupObj : bun->mustardObj) = sauce;
-        }
         return bun;
     }
 

@@ -73,26 +73,8 @@ protected:
     // free spot unless placed.
     template <class T = GrabObject>
     T* Item(const char* name, int id, Vector3 size = {0.12f, 0.06f, 0.12f}, Vector3 position = {99, 0, 0}) {
-        SceneObject* o = World::Get().CreateObject(name, &loose->transform());
         if (position.x == 99) position = Vector3(-1.1f + 0.2f * float(shelfSlot++ % 12), kShelfTop + size.y / 2 + 0.001f, kShelfZ);
-        o->transform().SetPosition(position);
-        auto* rb = o->AddComponent<Rigidbody>();
-        rb->mass = 0.1f;
-        o->AddComponent<BoxCollider>()->size = size;
-        o->AddComponent<MeshRenderer>();
-        T* g = o->AddComponent<T>();
-        g->interactableName = name;
-        g->grabObjectID = id;
-        return g;
-    }
-
-    // A skinned model under `parent` whose mesh has `shapes` blend shapes, all at weight 0.
-    static SkinnedMeshRenderer* Skin(SceneObject& parent, int shapes) {
-        auto* skin = World::Get().CreateObject("Model", &parent.transform())->AddComponent<SkinnedMeshRenderer>();
-        auto mesh = std::make_shared<Mesh>();
-        mesh->blendShapes.resize(size_t(shapes));
-        skin->sharedMesh = mesh;
-        return skin;
+        return LooseItem<T>(loose, name, id, position, size);
     }
 
     // Puts a loose item back on the shelf in the next free spot.

@@ -39,13 +39,6 @@ constexpr const char* kScene = R"({"objects": [
 class Content : public PlayerScene {
 protected:
     void SetUp() override {
-        World::Get().Reset();
-        InputDevices::Reset();
-        Input::ResetAxes();
-        InputDriver::Get().Init(false);
-        World::Get().AddSystem(&InputDriver::Get());
-        PlayerPrefs::DeleteAll();
-        PlayerController::blockGlobal = false;
         auto builder = SceneBuilder::FromText("player.json", kScene, "Player test", 0);
         ASSERT_TRUE(builder->RunToEnd()) << builder->error();
         World::Get().ReplaceActiveSceneNow(builder->TakeScene());

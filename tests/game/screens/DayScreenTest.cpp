@@ -6,16 +6,6 @@
 
 namespace {
 
-// Every prefix of `text` in code points, growing one character at a time and shrinking back:
-// what the fade line shows while a title is typed and erased.
-std::vector<std::string> TypedAndErased(const std::string& text) {
-    const std::u32string cps = Utf8::Decode(text);
-    std::vector<std::string> out{""};
-    for (size_t n = 1; n <= cps.size(); ++n) out.push_back(Utf8::Encode(cps.substr(0, n)));
-    for (size_t n = cps.size(); n-- > 0;) out.push_back(Utf8::Encode(cps.substr(0, n)));
-    return out;
-}
-
 class DayScreen : public DinerScreens {
 protected:
     // Steps until the day screen has faded out again; the time it did, or -1.

@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
+#include "engine/text/Utf8.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/TextGraphic.h"
 #include "game/core/PlayerController.h"
@@ -107,6 +108,16 @@ inline constexpr const char* kDinerScene = R"({"objects": [
       {"name": "Fade", "components": [{"type": "CanvasGroup", "alpha": 1}], "children": [
          {"name": "Line", "components": [{"type": "Text"}]}]}]}
 ]})";
+
+// Every prefix of `text` in code points, growing one character at a time and shrinking back:
+// what the fade line shows while a title is typed and erased.
+inline std::vector<std::string> TypedAndErased(const std::string& text) {
+    const std::u32string cps = Utf8::Decode(text);
+    std::vector<std::string> out{""};
+    for (size_t n = 1; n <= cps.size(); ++n) out.push_back(Utf8::Encode(cps.substr(0, n)));
+    for (size_t n = cps.size(); n-- > 0;) out.push_back(Utf8::Encode(cps.substr(0, n)));
+    return out;
+}
 
 // One frame as the player would see it.
 struct ScreenSample {

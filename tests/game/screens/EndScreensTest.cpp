@@ -11,14 +11,6 @@
 
 namespace {
 
-std::vector<std::string> TypedAndErased(const std::string& text) {
-    const std::u32string cps = Utf8::Decode(text);
-    std::vector<std::string> out{""};
-    for (size_t n = 1; n <= cps.size(); ++n) out.push_back(Utf8::Encode(cps.substr(0, n)));
-    for (size_t n = cps.size(); n-- > 0;) out.push_back(Utf8::Encode(cps.substr(0, n)));
-    return out;
-}
-
 class EndScreensTest : public DinerScreens {
 protected:
     // Starts a mode from the menu and plays until the day screen has handed over the player.

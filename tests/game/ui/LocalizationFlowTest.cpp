@@ -14,32 +14,16 @@
 #include "game/ui/LanguageController.h"
 #include "game/ui/LocalizeString.h"
 #include "game/ui/MainMenuLocalizeString.h"
+#include "tests/support/GameScope.h"
+#include "tests/support/LanguageSetup.h"
 
 namespace {
 class LocalizationFlowTest : public ::testing::Test {
 protected:
+    GameScope scope;
     void SetUp() override {
-        World::Get().Reset();
-        Localization::Reset();
-        PlayerPrefs::DeleteAll();
         Localization::Initialize();
-        SceneObject* o = World::Get().CreateObject("LanguageController");
-        lc = o->AddComponent<LanguageController>();
-        lc->normalFont = FontLibrary::Get("default");
-        lc->serbianFont = FontLibrary::Get("cyrillic");
-        lc->japFont = FontLibrary::Get("japanese");
-        lc->chinesseFont = FontLibrary::Get("chinese");
-        lc->korFont = FontLibrary::Get("korean");
-        lc->arabicFont = FontLibrary::Get("arabic");
-        lc->markerFont = FontLibrary::Get("marker");
-        for (const char* n : {"ui-default", "ui-default", "ui-japanese", "ui-chinese", "ui-korean", "ui-cyrillic", "ui-marker",
-                              "ui-arabic"})
-            lc->uiFonts.push_back(FontLibrary::Get(n));
-    }
-    void TearDown() override {
-        World::Get().Reset();
-        Localization::Reset();
-        PlayerPrefs::DeleteAll();
+        lc = AddLanguageController();
     }
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) World::Get().Step(1.0 / 60);
