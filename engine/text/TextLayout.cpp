@@ -54,11 +54,52 @@ void TextLayout::Build(const std::string& text, const TextSettings& s, TextLayou
     Build(Utf8::Decode(text), s, out);
 }
 
+namespace {
+// The same text at `scale` of its size in the same box: laid out in a box 1 / scale as large
+// and drawn back at `scale`, so that sizes written in rich-text tags shrink with the rest.
+void LayOutScaled(const std::u32string& text, const TextSettings& s, float scale, TextLayoutResult& out) {
+    TextSettings big = s;
+    big.overflow = TextOverflow::Overflow;
+    big.width = s.width / scale;
+    big.height = s.height / scale;
+    big.pixelsPerUnit = s.pixelsPerUnit * scale;
+    TextLayout::BuildAtSize(text, big, out);
+    if (scale == 1) return;
+    for (TextQuad& q : out.quads) q.x0 *= scale, q.y0 *= scale, q.x1 *= scale, q.y1 *= scale;
+    for (TextLine& l : out.lines) l.top *= scale, l.height *= scale, l.baseline *= scale, l.left *= scale, l.width *= scale;
+    for (float& x : out.charX) x *= scale;
+    for (RichChar& c : out.chars) c.size *= scale;
+    out.contentWidth *= scale;
+    out.contentHeight *= scale;
+    out.top *= scale;
+}
+
+bool Fits(const TextLayoutResult& r, const TextSettings& s) {
+    return !r.brokeWords && (s.width <= 0 || r.contentWidth <= s.width + 1e-4f) &&
+           (s.height <= 0 || r.contentHeight <= s.height + 1e-4f);
+}
+}  // namespace
+
 void TextLayout::Build(const std::u32string& text, const TextSettings& s, TextLayoutResult& out) {
+    if (s.overflow != TextOverflow::Shrink) {
+        BuildAtSize(text, s, out);
+        return;
+    }
+    // Smaller a step at a time until the lines fit the box, down to the smallest that stays readable.
+    float scale = 1;
+    LayOutScaled(text, s, scale, out);
+    while (!Fits(out, s) && scale > kSmallestShrink + 1e-4f) {
+        scale = std::max(kSmallestShrink, scale * 0.92f);
+        LayOutScaled(text, s, scale, out);
+    }
+}
+
+void TextLayout::BuildAtSize(const std::u32string& text, const TextSettings& s, TextLayoutResult& out) {
     out.quads.clear();
     out.lines.clear();
     out.missingGlyphs = 0;
     out.truncated = false;
+    out.brokeWords = false;
     out.contentWidth = out.contentHeight = out.top = 0;
     RichText::Parse(text, s.color, s.fontSize, s.richText, out.chars);
     const int n = int(out.chars.size());
@@ -157,6 +198,7 @@ void TextLayout::Build(const std::u32string& text, const TextSettings& s, TextLa
                     lineW = 0;
                 }
                 if (wrap && sg.width - sg.trail > maxW + 1e-4f) {
+                    out.brokeWords = true;
                     for (int g = sg.g0; g < sg.g1; ++g) {
                         if (g > lineStart && lineW + glyphs[g].adv > maxW + 1e-4f && !IsSpace(cps[glyphs[g].ch])) {
                             lines.push_back({lineStart, g, int(p), {}});
@@ -183,6 +225,7 @@ void TextLayout::Build(const std::u32string& text, const TextSettings& s, TextLa
                     rightTrail = sg.trail;
                 }
                 if (wrap && sg.width - sg.trail > maxW + 1e-4f) {
+                    out.brokeWords = true;
                     for (int g = sg.g1 - 1; g >= sg.g0; --g) {
                         if (g + 1 < lineEnd && lineW + glyphs[g].adv - rightTrail > maxW + 1e-4f) {
                             lines.push_back({g + 1, lineEnd, int(p), {}});

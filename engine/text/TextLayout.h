@@ -10,9 +10,11 @@ class Font;
 struct Image;
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
-// What happens to lines below the bottom of the box: drawn anyway, dropped, or dropped with
-// an ellipsis closing the last line shown.
-enum class TextOverflow { Overflow, Truncate, Ellipsis };
+// What happens to lines below the bottom of the box: drawn anyway, dropped, dropped with an
+// ellipsis closing the last line shown, or the whole text made smaller until its lines fit the
+// box and every word its line (wrapping only between words), down to kSmallestShrink.
+enum class TextOverflow { Overflow, Truncate, Ellipsis, Shrink };
+constexpr float kSmallestShrink = 0.5f;
 
 struct TextSettings {
     Font* font = nullptr;  // null: the default font
@@ -51,6 +53,7 @@ struct TextLayoutResult {
     float top = 0;                              // where the first line starts (after vertical alignment)
     int missingGlyphs = 0;  // characters no font could show (drawn as the font's box)
     bool truncated = false;
+    bool brokeWords = false;  // a word wider than the box was broken between its letters
 };
 
 // Lays a text out in a box: tags, font fallback, shaping, wrapping, alignment and overflow.
@@ -60,6 +63,8 @@ class TextLayout {
 public:
     static void Build(const std::string& text, const TextSettings& settings, TextLayoutResult& out);
     static void Build(const std::u32string& text, const TextSettings& settings, TextLayoutResult& out);
+    // One layout at the settings' own size, whatever their overflow asks (the step Shrink repeats).
+    static void BuildAtSize(const std::u32string& text, const TextSettings& settings, TextLayoutResult& out);
     // Width and height the text wants: widest line without wrapping; height when wrapped to `width`.
     static float PreferredWidth(const std::string& text, const TextSettings& settings);
     static float PreferredHeight(const std::string& text, const TextSettings& settings);

@@ -9,7 +9,7 @@
 
 NG_ENUM(TextAnchor, {{"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3}, {"MiddleCenter", 4},
                      {"MiddleRight", 5}, {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8}});
-NG_ENUM(TextOverflow, {{"Overflow", 0}, {"Truncate", 1}, {"Ellipsis", 2}});
+NG_ENUM(TextOverflow, {{"Overflow", 0}, {"Truncate", 1}, {"Ellipsis", 2}, {"Shrink", 3}});
 
 NG_TYPE(TextGraphic, Graphic) {
     t.Field("text", &TextGraphic::text);

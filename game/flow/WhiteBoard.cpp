@@ -25,6 +25,13 @@ constexpr Color kLineColor{0, 0, 0, 220.0f / 255.0f};
 // The language choice as stored, which the board follows even while a selection runs.
 bool Arabic() { return PlayerPrefs::GetInt("languagePref", 0) == 14; }
 
+// A line starts where its language reads from: the right in Arabic. A centred line stays centred.
+TextAnchor ReadingStart(TextAnchor a, bool rightToLeft) {
+    const int row = int(a) / 3, column = int(a) % 3;
+    if (column == 1) return a;
+    return TextAnchor(row * 3 + (rightToLeft ? 2 : 0));
+}
+
 // Points a line's binding at an entry; the line's localized-string component writes the text.
 bool Rebind(TextMeshWorld* slot, const std::string& entry) {
     LocalizeStringEvent* binding = slot->GetComponent<LocalizeStringEvent>();
@@ -113,6 +120,7 @@ void WhiteBoard::UpdateWhiteBoard(const std::vector<OrdedItemNew>& newOrder, boo
             continue;
         }
         const std::string additions = AdditionsText(item);
+        slot->alignment = ReadingStart(slot->alignment, Arabic());
         if (!Rebind(slot, allAddOnTexts[size_t(e)].text)) slot->SetText(Localized(allAddOnTexts[size_t(e)].text));
         slot->SetText(slot->text + "\n" + additions);
     }

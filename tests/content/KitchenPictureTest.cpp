@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "game/flow/Customer.h"
 #include "game/flow/CustomersController.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/WhiteBoard.h"
 #include "game/story/DialogController.h"
 #include "game/story/ReactionController.h"
 #include "game/ui/EndScreens.h"
@@ -93,6 +95,28 @@ protected:
         return n ? sum / double(n) : 0;
     }
 
+    // The screen box of a world text's rectangle in picture pixels (y down from the top).
+    struct Box {
+        int x0, y0, x1, y1;
+    };
+    Box ScreenBox(const TextMeshWorld& text, int width, int height) const {
+        UIRect r = text.worldRect();
+        Matrix4x4 m = text.transform().localToWorldMatrix();
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (Vector2 c : {Vector2(r.x, r.y), Vector2(r.xMax(), r.y), Vector2(r.x, r.yMax()), Vector2(r.xMax(), r.yMax())}) {
+            Vector3 s = camera->WorldToScreenPoint(m.MultiplyPoint(Vector3(c.x, c.y, 0)));
+            x0 = std::min(x0, s.x), x1 = std::max(x1, s.x);
+            y0 = std::min(y0, float(height) - s.y), y1 = std::max(y1, float(height) - s.y);
+        }
+        return {std::clamp(int(x0), 0, width - 1), std::clamp(int(y0), 0, height - 1), std::clamp(int(x1), 0, width - 1),
+                std::clamp(int(y1), 0, height - 1)};
+    }
+
+    static int Luma(const Image& img, int x, int y) {
+        const uint8_t* p = img.pixel(x, y);
+        return (p[0] * 3 + p[1] * 6 + p[2]) / 10;
+    }
+
     // A story guest of night `day` at the counter, pressed: its ordering dialog runs.
     Customer* StoryGuestSpeaking(int day) {
         // The shift has begun: the main menu is put away, as its start button does.
@@ -167,6 +191,69 @@ TEST_F(ScenePicture, AnEndlessCustomerAtTheCounterWithTheOrderOnTheBoard) {
     customer->gameObject().name = "Guest";
     View("diner-customer", -0.6f, 0.9f, 0, "Guest/Model/Hips/Torso/Head", false);
     View("diner-board", 0.9f, 0.55f, 90, "Kitchen/Whiteboard", false);
+}
+
+// The order board read from where the player serves, through the shipped render scale and retro
+// passes. Its writing must keep detail finer than the scene's pixels (the board's text is drawn
+// at the window's resolution), be dark on the board in every line, the additions' lines too, and
+// start at the right in Arabic.
+TEST_F(ScenePicture, TheOrderBoardReadsFromTheCounterInEnglishJapaneseAndArabic) {
+    Load("Diner");
+    WhiteBoard* board = WhiteBoard::instance;
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(LanguageController::instance, nullptr);
+    ASSERT_EQ(board->whiteBoardText.size(), 4u);
+    if (UIController* ui = UIController::instance; ui && ui->mainMenuScreen) ui->mainMenuScreen->SetActive(false);
+    const std::vector<OrdedItemNew> order = {{0, false, {13, 14, 10, 9}, -1}, {1, false, {9, 10}, -1}, {20, false, {}, -1},
+                                             {38, false, {}, -1}};
+    struct Case {
+        int language;
+        const char* picture;
+        bool rightToLeft;
+    };
+    for (const Case& c : {Case{0, "board-en", false}, Case{7, "board-ja", false}, Case{14, "board-ar", true}}) {
+        SCOPED_TRACE(c.picture);
+        // As the settings' language bar does.
+        PlayerPrefs::SetInt("languagePref", c.language);
+        LanguageController::instance->ChangeLanguage(c.language);
+        Frame(3);
+        board->UpdateWhiteBoard(order, false);
+        StandAt(-0.6f, 1.05f, 90);
+        LookAt(board->transform().position());
+        Frame(2);
+        Image img = Shot(c.picture);
+        for (size_t line = 0; line < order.size(); ++line) {
+            SCOPED_TRACE("line " + std::to_string(line));
+            const TextMeshWorld* text = board->whiteBoardText[line].get();
+            ASSERT_NE(text, nullptr);
+            Box box = ScreenBox(*text, img.width, img.height);
+            ASSERT_GT(box.x1 - box.x0, 40) << "the board is too small on screen to judge";
+            // Board white: the brightest tenth of the line's box.
+            std::vector<int> lumas;
+            for (int y = box.y0; y <= box.y1; ++y)
+                for (int x = box.x0; x <= box.x1; ++x) lumas.push_back(Luma(img, x, y));
+            std::sort(lumas.begin(), lumas.end());
+            const int white = lumas[lumas.size() * 9 / 10];
+            int ink = 0, splitPixels = 0, inkLeft = box.x1, inkRight = box.x0, lowerInk = 0;
+            const int lower = box.y0 + (box.y1 - box.y0) * 45 / 100;
+            for (int y = box.y0; y <= box.y1; ++y)
+                for (int x = box.x0; x <= box.x1; ++x) {
+                    if (Luma(img, x, y) > white - 70) continue;
+                    ++ink;
+                    if (y >= lower) ++lowerInk;
+                    inkLeft = std::min(inkLeft, x), inkRight = std::max(inkRight, x);
+                    // The scene is drawn at half the window's size: a scene pixel covers an even
+                    // and the next odd column. Writing that splits one is sharper than the scene.
+                    if (x % 2 == 0 && x + 1 <= box.x1 && std::abs(Luma(img, x, y) - Luma(img, x + 1, y)) > 40) ++splitPixels;
+                }
+            EXPECT_GT(ink, 40) << "no dark writing on the line";
+            EXPECT_GT(splitPixels, ink / 16) << "the writing is no sharper than the scene's pixels";
+            if (!order[line].additions.empty()) EXPECT_GT(lowerInk, 20) << "the additions do not show";
+            const int width = box.x1 - box.x0;
+            if (c.rightToLeft) EXPECT_GT(inkRight, box.x1 - width / 4) << "Arabic writing does not start at the right";
+            else EXPECT_LT(inkLeft, box.x0 + width / 4) << "writing does not start at the left";
+        }
+    }
 }
 
 TEST_F(ScenePicture, AStoryGuestAtTheCounterAndABlackOutDarkensTheDiner) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <filesystem>
 #include <functional>
@@ -575,3 +576,62 @@ TEST_F(DinerUI, TheTicketAndTheRefusalLineSpeakTheLanguageInItsFont) {
     Seconds(2.5f);
     EXPECT_FALSE(Shown("Canvas/Hud/Refusal/Panel")) << "the line goes after a moment";
 }
+
+namespace {
+
+// Every localized label in every language stays inside its box, on the menu, in the settings and
+// over play: a word too long for its button shrinks the text (the Russian "Interact").
+TEST_F(DinerUI, EveryLocalizedLabelStaysInsideItsBoxInEveryLanguage) {
+    LanguageController* lc = LanguageController::instance;
+    ASSERT_NE(lc, nullptr);
+    const int languages = int(Localization::availableLocales().size());
+    ASSERT_GE(languages, 17);
+    auto fits = [&](const std::string& where) {
+        int checked = 0;
+        for (const UISystem::Element& e : UISystem::Get().CollectElements()) {
+            auto* text = dynamic_cast<TextGraphic*>(e.graphic);
+            if (!text || text->text.empty() || !text->GetComponent<LocalizeStringEvent>()) continue;
+            if (e.rect.width <= 0 || e.rect.height <= 0) continue;
+            ++checked;
+            // What the player sees: the glyphs' ink (a line box of a tall script may stand out
+            // of a short box while its letters stay inside).
+            const TextLayoutResult& lay = text->Layout(e.rect.width, e.rect.height, e.pixelsPerUnit);
+            float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            for (const TextQuad& q : lay.quads)
+                x0 = std::min(x0, q.x0), y0 = std::min(y0, q.y0), x1 = std::max(x1, q.x1), y1 = std::max(y1, q.y1);
+            EXPECT_FALSE(lay.brokeWords) << where << ": " << text->gameObject().name << " \"" << text->text
+                                         << "\" breaks a word to fit its " << e.rect.width << " wide box";
+            const float slack = text->fontSize * 0.15f;
+            EXPECT_TRUE(x0 >= -slack && x1 <= e.rect.width + slack && y0 >= -slack && y1 <= e.rect.height + slack)
+                << where << ": " << text->gameObject().name << " \"" << text->text << "\" runs out of its " << e.rect.width << " x "
+                << e.rect.height << " box to " << x0 << ".." << x1 << ", " << y0 << ".." << y1;
+        }
+        EXPECT_GT(checked, 0) << where << ": no labels were laid out";
+    };
+    auto select = [&](int language) {
+        PlayerPrefs::SetInt("languagePref", language);
+        lc->ChangeLanguage(language);
+        Seconds(0.2f);
+    };
+    Seconds(0.6f);
+    for (int language = 0; language < languages; ++language) {
+        SCOPED_TRACE(Localization::availableLocales()[size_t(language)].code);
+        select(language);
+        fits("menu");
+        Click("Canvas/MainMenu/Buttons/Settings");
+        Frame();
+        fits("settings");
+        Key(KeyCode::Escape);
+        Frame();
+    }
+    select(0);
+    StartEndlessFromTheMenu();
+    Find("Canvas/Hud/Controls")->SetActive(true);
+    for (int language = 0; language < languages; ++language) {
+        SCOPED_TRACE(Localization::availableLocales()[size_t(language)].code);
+        select(language);
+        fits("play");
+    }
+}
+
+}  // namespace

@@ -258,8 +258,8 @@ objs.append({"name": "Lighting", "components": [
         tube("KitchenTubeBack", [-0.5, H - 0.05, -2.55], "#DCEBFF", 2.1, 3.3, (1.3, 0.05, 0.16), flicker=(4, 12)),
         tube("KitchenTubePass", [-0.6, H - 0.05, 0.95], "#FFF0D8", 1.6, 3.0, (1.3, 0.05, 0.16)),
         tube("KitchenTubeSide", [1.75, H - 0.05, -1.5], "#D8E8FF", 0.9, 2.2, (0.16, 0.05, 0.9), flicker=(2, 7)),
-        {"name": "BoardLight", "position": [r(KX1 - 0.45), 2.3, 0.55], "components": [
-            {"type": "Light", "lightType": "Point", "color": "#FFF2DC", "intensity": 1.3, "range": 2.0}]},
+        {"name": "BoardLight", "position": [r(KX1 - 0.6), 2.55, 0.24], "components": [
+            {"type": "Light", "lightType": "Point", "color": "#FFF2DC", "intensity": 1.7, "range": 3.4}]},
         {"name": "ExitGlow", "position": [r(KX1 - 0.1), 2.25, -2.9], "components": [
             {"type": "Light", "lightType": "Point", "color": "#FF2A1A", "intensity": 0.45, "range": 1.8}]},
         pendant("DinerLampA", [-2.0, 2.05, 4.6], "#FFC88A", 1.0, 3.4),
@@ -422,7 +422,7 @@ kc.append({"template": "Bin", "name": "Bin", "position": [r(WX1 + 0.35), 0, -2.3
 kc.append({"template": "WasteBin", "name": "WasteBin", "position": [r(EX0 - 0.3), 0, -2.45]})
 kc.append({"template": "RelaxBox", "name": "RelaxBox", "position": [0.9, 1.55, r(KZ0 + 0.06)], "rotation": [0, 180, 0]})
 kc.append({"template": "WallClock", "name": "WallClock", "position": [-0.6, 2.2, r(KZ0 + 0.03)], "rotation": [0, 180, 0]})
-kc.append({"template": "Whiteboard", "name": "Whiteboard", "position": [r(KX1 - 0.03), 1.6, 0.55], "rotation": [0, 90, 0]})
+kc.append({"template": "Whiteboard", "name": "Whiteboard", "position": [r(KX1 - 0.03), 1.75, 0.24], "rotation": [0, 90, 0]})
 kc.append({"name": "Shelf", "position": [r(KX0 + 0.16), 1.7, -2.0], "components": [
     {"type": "BoxCollider", "size": [0.3, 0.03, 1.4]},
     {"type": "MeshRenderer", "materials": ["DarkWood", "Food"], "mesh": {"shape": "group", "parts": [

@@ -34,6 +34,7 @@ const int kOutlineWidth = Shader::PropertyToID("_OutlineWidth");
 const int kAlphaTexture = Shader::PropertyToID("_AlphaTexture");
 const int kDrawOrder = Shader::PropertyToID("_DrawOrder");
 const int kAngleFade = Shader::PropertyToID("_AngleFade");
+const int kViewOrigin = Shader::PropertyToID("_ViewOrigin");
 
 Material& DefaultMaterial() {
     static Material m(Shader::Find("Retro/Lit"));
@@ -206,8 +207,6 @@ void SceneRenderer::RenderCamera(Camera& cam, int outW, int outH, bool drewBefor
     }
     glBindFramebuffer(GL_FRAMEBUFFER, t.fboColor);
     DrawDecals(cam, fr, t, stats);
-    glBindFramebuffer(GL_FRAMEBUFFER, t.fboDepth);
-    if (&cam == Camera::main()) DrawWorld2D(cam);
 
     runPasses(RenderPassEvent::BeforeRenderingTransparents);
     glBindFramebuffer(GL_FRAMEBUFFER, t.fboDepth);
@@ -226,6 +225,9 @@ void SceneRenderer::RenderCamera(Camera& cam, int outW, int outH, bool drewBefor
     glDisable(GL_SCISSOR_TEST);
     glBlitFramebuffer(0, 0, w, h, x0, y0, x0 + cam.pixelWidth(), y0 + cam.pixelHeight(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Writing in the world goes over the finished image at the window's resolution, so that it
+    // stays readable through the big pixels of the retro passes.
+    if (&cam == Camera::main()) DrawWorld2D(cam, t, x0, y0);
 }
 
 void SceneRenderer::Collect(Camera& cam, const Frustum& fr, const Vector3& eye) {
@@ -558,7 +560,11 @@ void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarge
 }
 
 void SceneRenderer::Draw2DBatch(const std::vector<Vertex2D>& verts, GLuint tex, bool alphaTexture) {
-    static Material mat(Shader::Find("Hidden/UI"));
+    static Material ui(Shader::Find("Hidden/UI"));
+    Draw2DBatch(verts, tex, alphaTexture, ui);
+}
+
+void SceneRenderer::Draw2DBatch(const std::vector<Vertex2D>& verts, GLuint tex, bool alphaTexture, Material& mat) {
     if (verts.empty() || !mat.shader()) return;
     GpuProgram* p = dev_.Use(*mat.shader());
     if (!p) return;
@@ -571,25 +577,27 @@ void SceneRenderer::Draw2DBatch(const std::vector<Vertex2D>& verts, GLuint tex, 
     ++dev_.drawCalls;
 }
 
-void SceneRenderer::DrawWorld2D(Camera& cam) {
-    static Material mat(Shader::Find("Hidden/UI"));
+void SceneRenderer::DrawWorld2D(Camera& cam, const CameraTarget& t, int x0, int y0) {
+    static Material mat(Shader::Find("Hidden/WorldText"));
     if (!mat.shader()) return;
     bool any = false;
     for (auto& c : Draw2D::cmds()) any = any || c.worldSpace;
     if (!any) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(x0, y0, cam.pixelWidth(), cam.pixelHeight());
+    SetCameraUniforms(cam, cam.pixelWidth(), cam.pixelHeight());
+    dev_.SetGlobalRenderTexture(kCameraDepthTexture, t.depth);
+    mat.SetVector(kViewOrigin, {float(x0), float(y0), 0, 0});
     GpuProgram* p = dev_.Use(*mat.shader());
     if (!p) return;
-    ShaderRenderState st = mat.shader()->state();
-    st.ztest = DepthTest::LessEqual;
-    st.zwrite = false;
-    st.cull = CullMode::Off;
-    dev_.SetRenderState(st);
+    dev_.SetRenderState(mat.shader()->state());
     for (auto& c : Draw2D::cmds()) {
         if (!c.worldSpace || c.vertices.empty()) continue;
         dev_.Use(*mat.shader());
         dev_.SetObject(*p, c.world, nullptr, false);
-        Draw2DBatch(c.vertices, dev_.ImageTexture(c.texture), c.alphaTexture);
+        Draw2DBatch(c.vertices, dev_.ImageTexture(c.texture), c.alphaTexture, mat);
     }
+    dev_.ClearGlobalRenderTextures();
 }
 
 void SceneRenderer::DrawScreen2D(int w, int h) {

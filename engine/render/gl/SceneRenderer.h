@@ -18,7 +18,8 @@ class Renderer;
 class ParticleSystemRenderer;
 
 // Draws one frame: every camera into its own target (scene, sky, outline, decals, transparent
-// things, custom passes), each scaled up into the window, then the screen's 2D commands.
+// things, custom passes), each scaled up into the window with the main camera's world writing
+// over it at the window's resolution, then the screen's 2D commands.
 class SceneRenderer {
 public:
     explicit SceneRenderer(GLDevice& device);
@@ -71,9 +72,10 @@ private:
     void DrawSky(Camera& cam);
     void DrawOutline(const CameraTarget& t);
     void DrawDecals(Camera& cam, const Frustum& f, const CameraTarget& t, RenderStats& stats);
-    void DrawWorld2D(Camera& cam);
+    void DrawWorld2D(Camera& cam, const CameraTarget& t, int x0, int y0);
     void DrawScreen2D(int w, int h);
     void Draw2DBatch(const std::vector<Vertex2D>& verts, GLuint tex, bool alphaTexture);
+    void Draw2DBatch(const std::vector<Vertex2D>& verts, GLuint tex, bool alphaTexture, Material& mat);
     void SelectLights(const Bounds& b, LightData& out) const;
     void Execute(const CommandBuffer& cmd, Camera& cam, const CameraTarget& t);
     Surface Resolve(const RenderTargetIdentifier& id, const CameraTarget& t) const;

@@ -118,6 +118,53 @@ TEST_F(TextLayoutTest, OverflowModes) {
     EXPECT_NE(Lay(text, el).quads.size(), Lay(text, tr).quads.size());
 }
 
+// Shrink: a word wider than the box, or more lines than its height, make the whole text smaller
+// (the sizes of tags too) until it fits without breaking a word; never below half its size.
+TEST_F(TextLayoutTest, ShrinkFitsWordsAndLinesIntoTheBox) {
+    const std::string word = "Взаимодействовать";
+    const float wide = TextLayout::PreferredWidth(word, Settings());
+    auto broken = Settings(wide * 0.7f, 0);
+    EXPECT_TRUE(Lay(word, broken).brokeWords) << "wrapping alone breaks the word";
+    struct Case {
+        const char* name;
+        std::string text;
+        float width, height;
+        bool fits;
+    } cases[] = {
+        {"long word", word, wide * 0.7f, 0, true},
+        {"tagged lines", "Burger\n<size=12>cheddar lettuce</size>\n<size=12>ketchup</size>", 0, 40, true},
+        {"fits already", "grill", 200, 60, true},
+        {"far too long", word, wide * 0.3f, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto plain = Settings(c.width, c.height);
+        auto s = plain;
+        s.overflow = TextOverflow::Shrink;
+        auto natural = Lay(c.text, plain), r = Lay(c.text, s);
+        ASSERT_FALSE(r.lines.empty());
+        const float scale = r.lines[0].height / natural.lines[0].height;
+        EXPECT_GE(scale, kSmallestShrink - 0.01f);
+        if (!c.fits) {
+            EXPECT_NEAR(scale, kSmallestShrink, 0.01f) << "gives up at the smallest size";
+            continue;
+        }
+        EXPECT_FALSE(r.brokeWords);
+        if (c.width > 0) EXPECT_LE(r.contentWidth, c.width + 0.01f);
+        if (c.height > 0) EXPECT_LE(r.contentHeight, c.height + 0.01f);
+        const bool neededShrinking = natural.brokeWords || (c.height > 0 && natural.contentHeight > c.height);
+        if (neededShrinking) EXPECT_LT(scale, 0.99f);
+        else EXPECT_FLOAT_EQ(scale, 1.0f) << "a text that fits keeps its size";
+        // Every letter shrinks alike, the tagged ones too.
+        for (size_t i = 0; i < r.chars.size(); ++i) {
+            const int line = natural.charLine[i];
+            if (line < 0 || line != r.charLine[i]) continue;
+            EXPECT_NEAR(r.charX[i] - r.lines[size_t(line)].left, (natural.charX[i] - natural.lines[size_t(line)].left) * scale, 0.05f)
+                << i;
+        }
+    }
+}
+
 TEST_F(TextLayoutTest, SizeTagsChangeGlyphsAndLineHeight) {
     auto s = Settings();
     auto small = Lay("Burger\n<size=0.35>cheddar</size=0.35>", s);
