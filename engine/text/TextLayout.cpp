@@ -74,9 +74,16 @@ void LayOutScaled(const std::u32string& text, const TextSettings& s, float scale
     out.top *= scale;
 }
 
+// Whether the lines fit the box; an empty line closing the text (a final line break) may hang below.
 bool Fits(const TextLayoutResult& r, const TextSettings& s) {
-    return !r.brokeWords && (s.width <= 0 || r.contentWidth <= s.width + 1e-4f) &&
-           (s.height <= 0 || r.contentHeight <= s.height + 1e-4f);
+    float bottom = 0;
+    for (const TextLine& l : r.lines)
+        for (int c = l.firstChar; c < l.endChar && c < int(r.chars.size()); ++c)
+            if (r.chars[size_t(c)].cp != U'\n') {
+                bottom = l.top + l.height - r.top;
+                break;
+            }
+    return !r.brokeWords && (s.width <= 0 || r.contentWidth <= s.width + 1e-4f) && (s.height <= 0 || bottom <= s.height + 1e-4f);
 }
 }  // namespace
 
