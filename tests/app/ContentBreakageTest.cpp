@@ -148,6 +148,9 @@ const Breakage kBreakages[] = {
     {"TextureTruncated", "texture", "textures/Steel.json", Truncate(), Outcome::Error, "bad JSON at line"},
     {"TextureWrongType", "texture", "textures/Steel.json", Replace("\"size\": 32", "\"size\": \"large\""),
      Outcome::Error, "/size: expected"},
+    {"ShaderTruncated", "shader", "shaders/Decal/Retro.glsl", Truncate(), Outcome::Error, "a shader has both stages"},
+    {"ShaderIncludeOutside", "shader", "shaders/Retro/Lit.glsl", Replace("\"Retro/LitBody.glsl\"", "\"../../../etc/passwd\""),
+     Outcome::Error, "includes stay inside content/shaders"},
     {"VolumeTruncated", "volume profile", "volumes/RetroNight.json", Truncate(), Outcome::Error, "bad JSON at line"},
     {"AnimatorTruncated", "animator", "animators/Customer.json", Truncate(), Outcome::Error, "bad JSON at line"},
 
