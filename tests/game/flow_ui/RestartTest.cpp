@@ -24,6 +24,9 @@ class RestartScreens : public Behaviour, public GameScreens {
 public:
     static inline std::vector<std::string> calls;
     static inline int created = 0;
+    static inline int alive = 0;
+    RestartScreens() { ++alive; }
+    ~RestartScreens() override { --alive; }
     void Awake() override {
         current = this;
         ++created;
@@ -145,6 +148,27 @@ TEST_F(RestartTest, ARestartReloadsTheSceneOnceAndStartsTheSameMode) {
         ASSERT_GT(StepUntilStarted(), 0);
         EXPECT_EQ(RestartScreens::created, 3);
     }
+}
+
+// Quitting while the restart reloads the scene: its half-built copy goes with the reset, in the
+// shutdown's order, and the restart never finishes into the world that is gone.
+TEST_F(RestartTest, QuittingDuringTheReloadTakesTheHalfBuiltSceneAlong) {
+    struct OneObjectPerFrame {
+        int before = SceneManager::objectsPerFrame;
+        OneObjectPerFrame() { SceneManager::objectsPerFrame = 1; }
+        ~OneObjectPerFrame() { SceneManager::objectsPerFrame = before; }
+    } slow;
+    EndlessRestartHelper::instance->RestartEndlessMode();
+    for (int i = 0; i < 3; ++i) World::Get().Step(1.0 / 60);
+    ASSERT_TRUE(EndlessRestartHelper::instance->isRestarting());
+    ASSERT_EQ(RestartScreens::alive, 2) << "the reload has built its interface but not finished";
+
+    World::Get().Reset();
+    EXPECT_EQ(RestartScreens::alive, 0);
+    for (int i = 0; i < 30; ++i) World::Get().Step(1.0 / 60);
+    EXPECT_EQ(RestartScreens::alive, 0);
+    EXPECT_TRUE(RestartScreens::calls.empty());
+    EXPECT_EQ(GameManager::instance, nullptr);
 }
 
 TEST_F(RestartTest, ASceneThatCannotBeLoadedAgainIsLoggedAndTheRunStays) {
