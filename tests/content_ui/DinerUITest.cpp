@@ -55,6 +55,7 @@
 #include "game/ui/SettingsBar.h"
 #include "game/ui/UIController.h"
 #include "tests/support/GameScope.h"
+#include "tests/support/SceneText.h"
 
 namespace {
 
@@ -90,13 +91,9 @@ protected:
     // Builds the scene afresh, as a scene load does; the preference store is kept.
     void Build() {
         scope.Restart();
-        UISystem::Register();
-        UIInputFeeder::Install();
-        Canvas::SetScreenSize(W, H);
+        scope.AddInterface(W, H);
         Localization::Initialize(Content::Path("loc"));
-        auto builder = SceneBuilder::FromText("diner-ui.json", kScene, "DinerUITest", 1);
-        ASSERT_TRUE(builder->RunToEnd()) << builder->error();
-        World::Get().ReplaceActiveSceneNow(builder->TakeScene());
+        ASSERT_TRUE(OpenSceneText("diner-ui.json", kScene, "DinerUITest", 1));
         root = World::Get().activeScene().Find("DinerUI");
         ASSERT_NE(root, nullptr);
         ui = UIController::instance;

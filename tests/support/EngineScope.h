@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/data/TemplateLibrary.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputDevices.h"
 #include "engine/input/InputDriver.h"
@@ -16,13 +17,15 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Draw2D.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIInputFeeder.h"
 #include "engine/ui/UISystem.h"
 
 // Resets every global of the engine when a test starts and again when it ends, so that no test
-// sees what another left behind: the world (scene, clock), the interface system and its input,
-// the time scale, the random seed, input devices and legacy axes, the string table, stored
-// preferences, the mixer's levels, queued 2D drawing and the cursor (its image too). While it lives, the input
-// driver steps with the world and every log line is kept in `log`.
+// sees what another left behind: the world (scene, clock), loaded templates, the interface system
+// and its input, the time scale, the random seed, input devices and legacy axes, the string table,
+// stored preferences, the mixer's levels, queued 2D drawing and the cursor (its image too). While
+// it lives, the input driver steps with the world and every log line is kept in `log`.
 class EngineScope {
 public:
     explicit EngineScope(uint32_t seed = 1) {
@@ -47,6 +50,13 @@ public:
         InputDriver::Get().Init(false);
     }
 
+    // The interface system in the frame, fed by the input devices, over a w x h screen.
+    static void AddInterface(int w, int h) {
+        UISystem::Register();
+        UIInputFeeder::Install();
+        Canvas::SetScreenSize(w, h);
+    }
+
     bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
 
     std::vector<std::string> log;
@@ -54,6 +64,7 @@ public:
 private:
     static void Reset(bool keepPreferences = false) {
         World::Get().Reset();
+        TemplateLibrary::Clear();
         World::Get().RemoveSystem(&UISystem::Get());
         UISystem::Get().SetInputFeeder({});
         Time::SetTimeScale(1);

@@ -6,6 +6,7 @@
 #include "engine/scene/World.h"
 #include "tests/engine/data/ContentErrorCase.h"
 #include "tests/engine/data/ContentTypes.h"
+#include "tests/support/EngineScope.h"
 
 namespace {
 
@@ -25,11 +26,10 @@ const std::string kField = "/objects/0/components/0/";
 
 class ContentErrors : public ::testing::TestWithParam<BadFile> {
 protected:
+    EngineScope scope;
     void SetUp() override {
         RegisterContentTypes();
         Debug::SetEcho(false);
-        World::Get().Reset();
-        TemplateLibrary::Clear();
     }
 };
 

@@ -6,6 +6,7 @@
 #include "engine/scene/World.h"
 #include "tests/engine/core_math/MathAsserts.h"
 #include "tests/engine/data/ContentTypes.h"
+#include "tests/support/EngineScope.h"
 
 namespace {
 
@@ -37,11 +38,10 @@ const char* kKitchen = R"({"objects": [
 
 class ContentFields : public ::testing::Test {
 protected:
+    EngineScope scope;
     void SetUp() override {
         RegisterContentTypes();
         Debug::SetEcho(false);
-        World::Get().Reset();
-        TemplateLibrary::Clear();
         logId = Debug::AddListener([this](const std::string& m, LogType t) {
             if (t == LogType::Error) errors.push_back(m);
         });
@@ -57,10 +57,7 @@ protected:
         lamp = bulb->GetComponent<Lamp>();
         ASSERT_TRUE(g && lamp);
     }
-    void TearDown() override {
-        Debug::RemoveListener(logId);
-        World::Get().Reset();
-    }
+    void TearDown() override { Debug::RemoveListener(logId); }
     SceneObject *kitchen = nullptr, *door = nullptr, *bulb = nullptr;
     Griddle* g = nullptr;
     Lamp* lamp = nullptr;

@@ -12,6 +12,7 @@
 #include "engine/scene/World.h"
 #include "tests/engine/core_math/MathAsserts.h"
 #include "tests/engine/data/ContentTypes.h"
+#include "tests/support/EngineScope.h"
 
 namespace fs = std::filesystem;
 
@@ -20,11 +21,10 @@ namespace {
 // A content folder of its own for each test, written file by file.
 class ContentDir : public ::testing::Test {
 protected:
+    EngineScope scope;
     void SetUp() override {
         RegisterContentTypes();
         Debug::SetEcho(false);
-        World::Get().Reset();
-        TemplateLibrary::Clear();
         oldDir = Content::Dir();
         dir = fs::temp_directory_path() /
               ("ng-content-" + std::to_string(::getpid()) + "-" +
@@ -40,7 +40,6 @@ protected:
     void TearDown() override {
         Debug::RemoveListener(logId);
         World::Get().Reset();
-        TemplateLibrary::Clear();
         Content::SetDir(oldDir);
         fs::remove_all(dir);
     }

@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UISystem.h"
+#include "tests/support/UILayout.h"
 
 // A 320x180 window with a screen canvas (one unit a pixel) and an event system.
 class UITest : public ::testing::Test {
@@ -29,13 +30,7 @@ protected:
     }
     // An element at (x, y) from the window's top left, w x h pixels, under `parent`.
     SceneObject* Element(const std::string& name, float x, float y, float w, float h, SceneObject* parent = nullptr) {
-        SceneObject* o = World::Get().CreateObject(name, &(parent ? parent : canvasObj)->transform());
-        auto* rt = o->AddComponent<RectTransform>();
-        rt->anchorMin = rt->anchorMax = {0, 1};
-        rt->pivot = {0, 1};
-        rt->anchoredPosition = {x, -y};
-        rt->sizeDelta = {w, h};
-        return o;
+        return TopLeftElement(canvasObj, name, x, y, w, h, parent);
     }
     void Step(const UIInput& in = {}) {
         UISystem::Get().SetInput(in);

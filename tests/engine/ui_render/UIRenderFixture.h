@@ -16,6 +16,7 @@
 #include "engine/ui/UISystem.h"
 #include "tests/engine/render/RenderFixture.h"
 #include "tests/engine/ui/SoftRaster.h"
+#include "tests/support/UILayout.h"
 
 // The interface as the game runs it: injected device events go through the input system and
 // the UI's input feeder, the UI submits its 2D commands and the renderer draws them into the
@@ -56,13 +57,7 @@ protected:
 
     // An element at (x, y) from the window's top left, w x h pixels, under `parent`.
     SceneObject* Element(const std::string& name, float x, float y, float w, float h, SceneObject* parent = nullptr) {
-        SceneObject* o = World::Get().CreateObject(name, &(parent ? parent : canvasObj)->transform());
-        auto* rt = o->AddComponent<RectTransform>();
-        rt->anchorMin = rt->anchorMax = {0, 1};
-        rt->pivot = {0, 1};
-        rt->anchoredPosition = {x, -y};
-        rt->sizeDelta = {w, h};
-        return o;
+        return TopLeftElement(canvasObj, name, x, y, w, h, parent);
     }
     UIImage* Box(const std::string& name, float x, float y, float w, float h, Color c, SceneObject* parent = nullptr) {
         auto* img = Element(name, x, y, w, h, parent)->AddComponent<UIImage>();

@@ -14,6 +14,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/TimerController.h"
 #include "game/story/DialogController.h"
+#include "tests/support/GameScope.h"
 
 namespace {
 
@@ -29,12 +30,10 @@ public:
 
 class GameManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        World::Get().Reset();
-        Time::SetTimeScale(1);
-        gm = World::Get().CreateObject("GameManager")->AddComponent<GameManager>();
-    }
-    void TearDown() override { World::Get().Reset(); }
+    // Unseeded, as the game's draws start, with the player held as at the game's start.
+    GameScope scope{0, true};
+
+    void SetUp() override { gm = World::Get().CreateObject("GameManager")->AddComponent<GameManager>(); }
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) World::Get().Step(kFrame);
@@ -248,10 +247,6 @@ protected:
         gm->coins = coins;
         DialogController::blockSkipDialog = true;
         Frames(1);
-    }
-    void TearDown() override {
-        DialogController::blockSkipDialog = false;
-        GameManagerTest::TearDown();
     }
     SceneObject* coins = nullptr;
 };

@@ -27,6 +27,7 @@
 #include "game/ui/ResolutionBar.h"
 #include "game/ui/UIController.h"
 #include "tests/support/GameScope.h"
+#include "tests/support/SceneText.h"
 
 namespace {
 
@@ -91,12 +92,8 @@ protected:
     GameScope scope{0, true};
 
     void SetUp() override {
-        UISystem::Register();
-        UIInputFeeder::Install();
-        Canvas::SetScreenSize(1280, 720);
-        auto builder = SceneBuilder::FromText("hud.json", kScene, "HUD test", 0);
-        ASSERT_TRUE(builder->RunToEnd()) << builder->error();
-        World::Get().ReplaceActiveSceneNow(builder->TakeScene());
+        scope.AddInterface(1280, 720);
+        ASSERT_TRUE(OpenSceneText("hud.json", kScene, "HUD test"));
         ui = UIController::instance;
         ASSERT_NE(ui, nullptr);
         Frame();

@@ -87,9 +87,7 @@ public:
     void Build(bool interfaceFirst = false) {
         scope.Restart();
         reactions.clear();
-        UISystem::Register();
-        UIInputFeeder::Install();
-        Canvas::SetScreenSize(W, H);
+        scope.AddInterface(W, H);
         Localization::Initialize(WriteStringTable());
         PlayerController::blockGlobal = false;
         pad = InputDevices::InjectGamepadAdded();

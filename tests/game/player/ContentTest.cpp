@@ -1,5 +1,5 @@
 #include "PlayerScene.h"
-#include "engine/data/SceneBuilder.h"
+#include "tests/support/SceneText.h"
 #include "engine/scene/Scene.h"
 
 namespace {
@@ -39,9 +39,7 @@ constexpr const char* kScene = R"({"objects": [
 class Content : public PlayerScene {
 protected:
     void SetUp() override {
-        auto builder = SceneBuilder::FromText("player.json", kScene, "Player test", 0);
-        ASSERT_TRUE(builder->RunToEnd()) << builder->error();
-        World::Get().ReplaceActiveSceneNow(builder->TakeScene());
+        ASSERT_TRUE(OpenSceneText("player.json", kScene, "Player test"));
         player = PlayerController::instance;
         ASSERT_NE(player, nullptr);
         camera = player->mainCamera.get();

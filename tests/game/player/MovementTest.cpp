@@ -271,15 +271,8 @@ TEST_F(Movement, TeleportPlacesTheBodyAndLevelsTheCamera) {
 // Boolean view settings are stored inverted: 0 means on.
 class ViewPreferences : public ::testing::Test {
 protected:
-    void SetUp() override {
-        World::Get().Reset();
-        PlayerPrefs::DeleteAll();
-        player = World::Get().CreateObject("Player")->AddComponent<PlayerController>();
-    }
-    void TearDown() override {
-        World::Get().Reset();
-        PlayerPrefs::DeleteAll();
-    }
+    GameScope scope{0, true};
+    void SetUp() override { player = World::Get().CreateObject("Player")->AddComponent<PlayerController>(); }
     PlayerController* player = nullptr;
 };
 
