@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/data/StateDump.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/core/PlayerController.h"
 
@@ -12,6 +13,16 @@ Bot& Bot::Get() {
 
 void Bot::Start(bool attract) {
     Bot& b = Get();
+    static const bool dumped = [] {
+        // What it served, by dish, since it began to play.
+        StateDump::Register("bot", [] {
+            nlohmann::json byDish = nlohmann::json::object();
+            for (auto [id, n] : Get().brain().servedByDish()) byDish[std::to_string(id)] = n;
+            return nlohmann::json{{"dishesServed", Get().brain().dishesServed()}, {"servedByDish", byDish}};
+        });
+        return true;
+    }();
+    (void)dumped;
     if (b.enabled_) {
         // Taken over for real play: what it does from now on is stored.
         if (b.attract_ && !attract) {

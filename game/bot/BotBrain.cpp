@@ -1,6 +1,7 @@
 #include "game/bot/BotBrain.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -14,18 +15,23 @@
 #include "game/bot/BotNavigator.h"
 #include "game/bot/BotPlaceTask.h"
 #include "game/bot/BotRecipe.h"
-#include "game/bot/BotSauceTask.h"
 #include "game/bot/BotServeTask.h"
+#include "game/bot/BotUseTask.h"
 #include "game/core/GrabObject.h"
 #include "game/core/PlayerController.h"
 #include "game/flow/Customer.h"
 #include "game/flow/CustomersController.h"
 #include "game/flow/GameManager.h"
 #include "game/kitchen/Bun.h"
+#include "game/kitchen/CoffeeStation.h"
 #include "game/kitchen/CraftingStation.h"
+#include "game/kitchen/Cup.h"
 #include "game/kitchen/Egg.h"
+#include "game/kitchen/Fries.h"
+#include "game/kitchen/FryerBasket.h"
 #include "game/kitchen/Grill.h"
 #include "game/kitchen/Meat.h"
+#include "game/kitchen/PancakeMix.h"
 #include "game/kitchen/SauceBottle.h"
 
 namespace {
@@ -44,21 +50,36 @@ constexpr float kTidyAfter = 20;
 // Placing the same held thing failed this often: put it aside, and then simply let it fall.
 constexpr int kPlaceFailuresToPark = 2;
 constexpr int kPlaceFailuresToFloor = 4;
+// Batter poured closer than this to a pancake pours none; spots for a pour keep this far apart.
+constexpr float kPancakeGap = 0.42f;
+// How long the aim rests on each spot of a pour: the bottle wants one second.
+constexpr float kPourSeconds = 1.4f;
+constexpr int kMaxPancakesAPour = 3;
+// A cup or a lid is thrown at this height above its place on the coffee machine.
+constexpr float kUnderTheHead = 0.05f;
+// A bun takes 41 frames of aiming for its sauce; this is plenty more.
+constexpr float kSqueezeSeconds = 2.5f;
+// A container is used at the basket for this long at most.
+constexpr float kScoopSeconds = 0.6f;
 
 using Id = BotRecipe::Id;
 
 bool IsBase(int id) { return id == Id::BurgerBun || id == Id::HotdogBun || id == Id::Bowl || id == Id::Plate; }
-bool IsMeatId(int id) { return id == Id::Patty || id == Id::Sausage || id == Id::FriedEgg; }
+// What cooks on the grill and then goes onto a dish.
+bool IsMeatId(int id) { return id == Id::Patty || id == Id::Sausage || id == Id::FriedEgg || id == Id::Pancake; }
+
+int Pancakes() {
+    int n = 0;
+    for (GrabObject* g : Registered<GrabObject>::Live())
+        if (g->GetComponent<Pancake>()) ++n;
+    return n;
+}
 
 Bun::MeatType CookState(const GrabObject& g) {
     if (const Meat* m = g.GetComponent<Meat>()) return m->meatType;
     return Bun::MeatType::None;
 }
 
-float Mass(GrabObject& g) {
-    Rigidbody* rb = g.getMyRb();
-    return rb ? rb->mass : 0.2f;
-}
 }  // namespace
 
 BotBrain::Intent::Intent(Aim a, CraftingStation* s) : aim(a), station(s) {}
@@ -66,6 +87,12 @@ BotBrain::Intent::Intent(Aim a, CraftingStation* s) : aim(a), station(s) {}
 BotBrain::Intent BotBrain::Intent::Serving(SceneObject* customer) {
     Intent i(Aim::Serve);
     i.customer = customer;
+    return i;
+}
+
+BotBrain::Intent BotBrain::Intent::For(Aim a, TriggerObject* device) {
+    Intent i(a);
+    i.device = device;
     return i;
 }
 
@@ -84,7 +111,6 @@ void BotBrain::Reset() {
     intentForBox_ = false;
     ignored_.Clear();
     failures_.Clear();
-    masses_.Clear();
     restingSince_.Clear();
     heldFailures_.Clear();
     ignoredTimes_.Clear();
@@ -96,7 +122,10 @@ void BotBrain::Reset() {
     idle_ = 0;
 }
 
-void BotBrain::ResetCounts() { served_ = 0; }
+void BotBrain::ResetCounts() {
+    served_ = 0;
+    servedByDish_.clear();
+}
 
 void BotBrain::SetPractice(std::vector<OrdedItemNew> items) {
     practice_ = std::move(items);
@@ -150,6 +179,7 @@ bool BotBrain::Burning(BotContext& ctx, const GrabObject& g) const {
     if (const Burger* b = dynamic_cast<const Burger*>(m)) cook = b->cookValue;
     else if (const Hotdog* h = dynamic_cast<const Hotdog*>(m)) cook = h->cookValue;
     else if (const FriedEgg* e = dynamic_cast<const FriedEgg*>(m)) cook = e->cookValue;
+    else if (const Pancake* p = dynamic_cast<const Pancake*>(m)) cook = p->cookValue;
     return cook + grill->grillSpeed * kBurnMargin >= m->GetBurnValue();
 }
 
@@ -212,11 +242,20 @@ GrabObject* BotBrain::ReadyMeat(BotContext& ctx, int id) const {
 
 bool BotBrain::Fetch(BotContext& ctx, GrabObject* item, Intent intent) {
     if (!item || Ignored(item)) return false;
-    masses_[item] = Mass(*item);
     intent_ = intent;
     intentFor_ = item;
     intentForBox_ = false;
     Push(std::make_unique<BotFetchTask>(item));
+    queue_.back()->reason = why_;
+    return true;
+}
+
+bool BotBrain::Press(Interactable* fixture, std::function<bool()> done) {
+    if (!fixture || Ignored(fixture)) return false;
+    intent_ = Intent{};
+    intentFor_.reset();
+    intentForBox_ = false;
+    Push(std::make_unique<BotFetchTask>(fixture, std::move(done)));
     queue_.back()->reason = why_;
     return true;
 }
@@ -239,6 +278,14 @@ bool BotBrain::PutOnGrill(BotContext& ctx, int id) {
     if (!spot) return false;
     Intent toGrill(Aim::Grill);
     const Vector3 me = BotNavigator::Feet();
+    if (id == Id::Pancake) {
+        // Pancakes are poured from the batter bottle.
+        Grill* grill = nullptr;
+        if (PourSpots(ctx, 1, grill).empty()) return false;
+        GrabObject* bottle = ctx.kitchen.Nearest(Id::PancakeMix, me, [&](GrabObject& g) { return !Ignored(&g); });
+        if (bottle) return Fetch(ctx, bottle, Intent(Aim::Pour));
+        return FetchFresh(ctx, Id::PancakeMix, Intent(Aim::Pour), me);
+    }
     if (id == Id::FriedEgg) {
         // A fried egg comes from an egg broken over the grill.
         GrabObject* best = nullptr;
@@ -331,9 +378,112 @@ bool BotBrain::MeatForDish(BotContext& ctx) {
     return false;
 }
 
+// Burned food in a fryer basket is lifted out and thrown away, so that the basket fries again.
+bool BotBrain::EmptyBurnedBasket(BotContext& ctx) {
+    for (FryerBasket* b : ctx.kitchen.baskets()) {
+        if (!b->burned || !b->isClickable || Ignored(b)) continue;
+        Ref<FryerBasket> basket(b);
+        const bool lifted = b->canCollectFriedItems();
+        return Press(b, [basket, lifted] { return basket && basket->canCollectFriedItems() != lifted; });
+    }
+    return false;
+}
+
+// Fries, onion rings and nuggets: a raw portion into a free basket, a done basket lifted, and the
+// lifted portion scooped into an empty container, which is then served like any finished dish.
+bool BotBrain::WorkFryer(BotContext& ctx) {
+    BotKitchen& k = ctx.kitchen;
+    const Vector3 me = BotNavigator::Feet();
+    std::array<int, 3> wanted{};
+    for (Open& o : open_)
+        if (int raw = BotRecipe::For(o.item).fried; raw >= 0 && !o.dish) ++wanted[size_t(raw - Id::RawFries)];
+    for (FryerBasket* b : k.baskets()) {
+        const int kind = b->GetFryerObjectIndex();
+        if (kind < 0 || kind > 2 || b->burned || wanted[size_t(kind)] == 0) continue;
+        --wanted[size_t(kind)];
+        if (Ignored(b)) continue;
+        if (b->canCollectFriedItems()) {
+            Intent scoop = Intent::For(Aim::Scoop, b);
+            GrabObject* box = k.Nearest(Id::FriesBox, me, [&](GrabObject& g) {
+                const Fries* f = g.GetComponent<Fries>();
+                return f && !f->filled() && !g.isStinky() && !Ignored(&g);
+            });
+            if (box && Fetch(ctx, box, scoop)) return true;
+            if (FetchFresh(ctx, Id::FriesBox, scoop, me)) return true;
+        } else if (b->isClickable) {
+            Ref<FryerBasket> basket(b);
+            if (Press(b, [basket] { return basket && basket->canCollectFriedItems(); })) return true;
+        }
+    }
+    for (size_t kind = 0; kind < wanted.size(); ++kind) {
+        if (wanted[kind] == 0) continue;
+        for (FryerBasket* b : k.baskets()) {
+            if (b->GetFryerObjectIndex() >= 0 || b->isFrying() || b->canCollectFriedItems() || Ignored(b)) continue;
+            const int raw = Id::RawFries + int(kind);
+            Intent fry = Intent::For(Aim::Fry, b);
+            GrabObject* portion = k.Nearest(raw, me, [&](GrabObject& g) { return !Spoiled(g) && !Ignored(&g); });
+            if (portion && Fetch(ctx, portion, fry)) return true;
+            if (FetchFresh(ctx, raw, fry, me)) return true;
+        }
+    }
+    return false;
+}
+
+// Coffee: a cup on the machine, a capsule in its slot, the lid once it has poured; the finished
+// cup is taken off the machine and served.
+bool BotBrain::MakeCoffee(BotContext& ctx) {
+    bool wanted = false;
+    for (Open& o : open_)
+        if (!o.dish && o.item.objectID == Id::Coffee) wanted = true;
+    if (!wanted) return false;
+    BotKitchen& k = ctx.kitchen;
+    const Vector3 me = BotNavigator::Feet();
+    for (CoffeeStation* m : k.coffeeMachines()) {
+        Cup* cup = m->currentCraftingObj.get();
+        if (cup && cup->grabObjectID == Id::Coffee && cup->canInteract) {
+            if (cup->isStinky()) return Fetch(ctx, cup, Intent(Aim::Bin));
+            if (practiceMode_) return Fetch(ctx, cup, Intent(Aim::Keep));
+            if (customerReady_ && Fetch(ctx, cup, Intent::Serving(customer_.get()))) return true;
+            continue;
+        }
+        int part = -1;
+        if (cup && m->isPoured()) part = Id::Lid;
+        else if (m->isBrewing()) continue;
+        else if (!cup) part = Id::Cup;
+        else if (!m->alreadyHasCoffeeCapsule()) part = Id::Capsule;
+        if (part < 0) continue;
+        Intent brew = Intent::For(Aim::Brew, m);
+        GrabObject* g = k.Nearest(part, me, [&](GrabObject& x) { return !x.isStinky() && !Ignored(&x); });
+        if (g && Fetch(ctx, g, brew)) return true;
+        if (FetchFresh(ctx, part, brew, me)) return true;
+    }
+    return false;
+}
+
+std::vector<Vector3> BotBrain::PourSpots(BotContext& ctx, int n, Grill*& grill) const {
+    BotKitchen& k = ctx.kitchen;
+    std::vector<Vector3> spots;
+    for (Grill* g : k.grills()) {
+        for (const Vector3& p : k.GrillSpots(*g, true)) {
+            bool clear = true;
+            for (GrabObject* c : k.cooking())
+                if (c->GetComponent<Pancake>() && Vector3::Distance(c->transform().position(), p) < kPancakeGap) clear = false;
+            for (const Vector3& s : spots)
+                if (Vector3::Distance(s, p) < kPancakeGap) clear = false;
+            if (clear) spots.push_back(p);
+            if (int(spots.size()) >= n) break;
+        }
+        if (!spots.empty()) {
+            grill = g;
+            return spots;
+        }
+    }
+    return spots;
+}
+
 // The grill is kept busy with what the next dishes need.
 bool BotBrain::FillGrill(BotContext& ctx) {
-    for (int id : {int(Id::Patty), int(Id::Sausage), int(Id::FriedEgg)})
+    for (int id : {int(Id::Patty), int(Id::Sausage), int(Id::FriedEgg), int(Id::Pancake)})
         if (MeatDemand(id) > MeatSupply(ctx, id) && PutOnGrill(ctx, id)) return true;
     return false;
 }
@@ -452,6 +602,9 @@ const std::vector<BotBrain::WorkRule>& BotBrain::workRules() {
         {"off the grill", &BotBrain::RescueFromGrill},
         {"clearing the station", &BotBrain::ClearStations},
         {"meat for the dish", &BotBrain::MeatForDish},
+        {"burned food out of the fryer", &BotBrain::EmptyBurnedBasket},
+        {"fryer", &BotBrain::WorkFryer},
+        {"coffee", &BotBrain::MakeCoffee},
         {"for the grill", &BotBrain::FillGrill},
         {"for the dish", &BotBrain::CompleteDish},
         {"base of the next dish", &BotBrain::NextBase},
@@ -494,7 +647,7 @@ void BotBrain::HandleHeld(BotContext& ctx, GrabObject& held) {
         else if (Spoiled(held) && held.GetComponent<Meat>()) in.aim = Aim::Bin;
         else if (CookState(held) == Bun::MeatType::Raw && (id == Id::Patty || id == Id::Sausage)) in.aim = Aim::Grill;
         else if (held.GetComponent<Egg>()) in.aim = MeatDemand(Id::FriedEgg) > MeatSupply(ctx, Id::FriedEgg) ? Aim::Grill : Aim::Park;
-        else if (held.GetComponent<SauceBottle>()) in.aim = Aim::Park;
+        else if (held.GetComponent<SauceBottle>() || held.GetComponent<PancakeMix>()) in.aim = Aim::Park;
         else {
             in.aim = Aim::Park;
             for (Open& o : open_) {
@@ -526,11 +679,12 @@ void BotBrain::HandleHeld(BotContext& ctx, GrabObject& held) {
     if (in.aim == Aim::Serve && (practiceMode_ || !customerReady_ || !customer_)) in.aim = practiceMode_ ? Aim::Keep : Aim::Park;
     if (in.aim == Aim::Station && !in.station) in.aim = Aim::Park;
     if (in.aim == Aim::Sauce && !in.bun) in.aim = Aim::Return;
+    if ((in.aim == Aim::Fry || in.aim == Aim::Scoop || in.aim == Aim::Brew) && !in.device) in.aim = Aim::Park;
 
     switch (in.aim) {
     case Aim::Serve: {
-        const float* mass = masses_.Find(&held);
-        Push(std::make_unique<BotServeTask>(customer_.get(), mass ? *mass : 0.2f));
+        serving_ = id;
+        Push(std::make_unique<BotServeTask>(customer_.get(), held.unheldMass()));
         return;
     }
     case Aim::Keep:
@@ -577,8 +731,65 @@ void BotBrain::HandleHeld(BotContext& ctx, GrabObject& held) {
                                             grill->gameObject().name, 0.03f));
         return;
     }
+    case Aim::Fry: {
+        // Tossed in: the basket sits too far over the counter to be reached over.
+        Push(std::make_unique<BotPlaceTask>(BotKitchen::Bounds(in.device->gameObject(), true).center(),
+                                            BotPlaceTask::Mode::Throw, in.device->gameObject().name, 0.03f));
+        return;
+    }
+    case Aim::Scoop: {
+        Fries* container = held.GetComponent<Fries>();
+        Ref<FryerBasket> basket(dynamic_cast<FryerBasket*>(in.device.get()));
+        if (!container || container->filled() || !basket) {
+            in.aim = Aim::Park;
+            break;
+        }
+        Ref<Fries> box(container);
+        Push(std::make_unique<BotUseTask>(&basket->gameObject(), std::vector<Vector3>{},
+                                          [box] { return box && box->filled(); }, "scoop the basket", kScoopSeconds));
+        return;
+    }
+    case Aim::Brew: {
+        auto* machine = dynamic_cast<CoffeeStation*>(in.device.get());
+        Cup* cup = machine ? machine->currentCraftingObj.get() : nullptr;
+        CoffeeCapsule* slot = machine ? k.CapsuleSlotOf(*machine) : nullptr;
+        if (machine && id == Id::Capsule && slot && !machine->alreadyHasCoffeeCapsule()) {
+            // The slot on top of the machine takes what falls into it.
+            Push(std::make_unique<BotPlaceTask>(BotKitchen::Bounds(slot->gameObject(), true).center(), BotPlaceTask::Mode::Catch,
+                                                slot->gameObject().name, 0.03f));
+            return;
+        }
+        Transform* at = nullptr;
+        if (machine && id == Id::Cup && !cup) at = machine->cupPos.get();
+        else if (machine && id == Id::Lid && cup && machine->isPoured()) at = cup->lidPosition.get();
+        if (!at) {
+            in.aim = Aim::Park;
+            break;
+        }
+        // Tossed under the machine's head, which hangs over the cup's place.
+        Push(std::make_unique<BotPlaceTask>(at->position() + Vector3(0, kUnderTheHead, 0), BotPlaceTask::Mode::Throw,
+                                            machine->gameObject().name, 0.03f));
+        return;
+    }
+    case Aim::Pour: {
+        Grill* grill = nullptr;
+        const int n = std::clamp(MeatDemand(Id::Pancake) - MeatSupply(ctx, Id::Pancake), 1, kMaxPancakesAPour);
+        std::vector<Vector3> spots = held.GetComponent<PancakeMix>() ? PourSpots(ctx, n, grill) : std::vector<Vector3>{};
+        if (spots.empty()) {
+            in.aim = Aim::Park;
+            break;
+        }
+        const int want = Pancakes() + int(spots.size());
+        Push(std::make_unique<BotUseTask>(&grill->gameObject(), spots, [want] { return Pancakes() >= want; },
+                                          "pour pancakes", kPourSeconds));
+        return;
+    }
     case Aim::Sauce: {
-        Push(std::make_unique<BotSauceTask>(in.bun.get(), in.sauce));
+        Ref<Bun> bun = in.bun;
+        const int sauce = in.sauce;
+        Push(std::make_unique<BotUseTask>(&bun->gameObject(), std::vector<Vector3>{},
+                                          [bun, sauce] { return bun && (sauce == Id::Ketchup ? bun->hasKetchup : bun->hasMustard); },
+                                          sauce == Id::Ketchup ? "squeeze ketchup" : "squeeze mustard", kSqueezeSeconds));
         // Back to about where the bottle stood.
         std::vector<Vector3> home = k.ParkSpots(in.back, BotNavigator::Feet());
         if (!home.empty()) Push(std::make_unique<BotPlaceTask>(home, BotPlaceTask::Mode::Drop, "where the bottle was", 0.02f));
@@ -690,6 +901,7 @@ void BotBrain::Think(BotContext& ctx, float dt) {
         pause_ = kPauseAfterFailure;
     } else if (dynamic_cast<BotServeTask*>(task_.get())) {
         ++served_;
+        ++servedByDish_[serving_];
     }
     task_.reset();
     ctx.hands.Stop();

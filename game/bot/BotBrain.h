@@ -1,5 +1,7 @@
 #pragma once
 #include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -12,9 +14,12 @@
 
 class Bun;
 class CraftingStation;
+class FryerBasket;
 class GrabObject;
 class Grill;
+class Interactable;
 class SceneObject;
+class TriggerObject;
 
 // Decides what the bot does next. It reads the order of the customer at the counter (or a list
 // of dishes to make when nobody is there), looks at what lies on the stations and the grill and
@@ -36,17 +41,23 @@ public:
 
     // Dishes thrown at customers and taken by them, since the counts were reset.
     int dishesServed() const { return served_; }
+    // The same, by the served item's identifier.
+    const std::map<int, int>& servedByDish() const { return servedByDish_; }
     void ResetCounts();
     // What the bot is busy with, for the log and for tests.
     std::string doing() const;
 
 private:
-    enum class Aim { None, Serve, Station, Grill, Sauce, Park, Bin, Return, Keep };
+    // Fry: into a fryer basket; Scoop: a container filled at a lifted basket; Brew: a cup, a
+    // capsule or a lid onto the coffee machine; Pour: batter from the bottle onto the grill.
+    enum class Aim { None, Serve, Station, Grill, Sauce, Park, Bin, Return, Keep, Fry, Scoop, Brew, Pour };
     struct Intent {
         Aim aim = Aim::None;
         Ref<CraftingStation> station;
         Ref<Bun> bun;
         Ref<SceneObject> customer;
+        // The fryer basket or the coffee machine the held thing is for.
+        Ref<TriggerObject> device;
         int sauce = -1;
         Vector3 back;
 
@@ -55,6 +66,7 @@ private:
         Intent(Aim a, CraftingStation* s);
         static Intent Serving(SceneObject* customer);
         static Intent Saucing(CraftingStation* s, Bun* bun, int sauce);
+        static Intent For(Aim a, TriggerObject* device);
     };
     struct Open {
         OrdedItemNew item;
@@ -77,6 +89,9 @@ private:
     bool RescueFromGrill(BotContext& ctx);
     bool ClearStations(BotContext& ctx);
     bool MeatForDish(BotContext& ctx);
+    bool EmptyBurnedBasket(BotContext& ctx);
+    bool WorkFryer(BotContext& ctx);
+    bool MakeCoffee(BotContext& ctx);
     bool FillGrill(BotContext& ctx);
     bool CompleteDish(BotContext& ctx);
     bool NextBase(BotContext& ctx);
@@ -84,6 +99,10 @@ private:
     bool TidyUp(BotContext& ctx);
     void HandleHeld(BotContext& ctx, GrabObject& held);
     bool Fetch(BotContext& ctx, GrabObject* item, Intent intent);
+    // Presses a fixture with empty hands until `done` holds.
+    bool Press(Interactable* fixture, std::function<bool()> done);
+    // Free places on a grill for `n` pancakes, apart from each other and from those there.
+    std::vector<Vector3> PourSpots(BotContext& ctx, int n, Grill*& grill) const;
     bool FetchFresh(BotContext& ctx, int id, Intent intent, const Vector3& near);
     void Push(std::unique_ptr<BotTask> task);
     bool Ignored(const Object* o) const;
@@ -120,7 +139,6 @@ private:
     };
     PerObject<float> ignored_;
     PerObject<int> failures_;
-    PerObject<float> masses_;
     PerObject<float> restingSince_;
     PerObject<int> heldFailures_;
     PerObject<int> ignoredTimes_;
@@ -135,6 +153,9 @@ private:
     bool practiceMode_ = false;
     bool practiceDone_ = false;
     int served_ = 0;
+    std::map<int, int> servedByDish_;
+    // What the running serve throws.
+    int serving_ = -1;
     float clock_ = 0;
     float idle_ = 0;
 };

@@ -12,11 +12,14 @@
 #include "game/bot/BotNavigator.h"
 #include "game/bot/BotTask.h"
 #include "game/core/PlayerController.h"
+#include "game/kitchen/CoffeeStation.h"
 #include "game/kitchen/CraftingStation.h"
+#include "game/kitchen/FryerBasket.h"
 #include "game/kitchen/GarbageCan.h"
 #include "game/flow/GameManager.h"
 #include "game/kitchen/Egg.h"
 #include "game/kitchen/Grill.h"
+#include "game/kitchen/HotdogPackage.h"
 #include "game/kitchen/PackageBox.h"
 #include "game/kitchen/TrashCan.h"
 
@@ -55,6 +58,12 @@ void BotKitchen::FullScan() {
     binRefs_.clear();
     for (GarbageCan* b : Registered<GarbageCan>::LiveInHierarchyOrder()) binRefs_.emplace_back(b);
     for (TrashCan* b : Registered<TrashCan>::LiveInHierarchyOrder()) binRefs_.emplace_back(b);
+    basketRefs_.clear();
+    for (FryerBasket* b : Registered<FryerBasket>::LiveInHierarchyOrder()) basketRefs_.emplace_back(b);
+    machineRefs_.clear();
+    for (CoffeeStation* m : Registered<CoffeeStation>::LiveInHierarchyOrder()) machineRefs_.emplace_back(m);
+    slotRefs_.clear();
+    for (CoffeeCapsule* s : Registered<CoffeeCapsule>::LiveInHierarchyOrder()) slotRefs_.emplace_back(s);
     sources_.clear();
     GameManager* gm = GameManager::instance;
     for (PackageBox* box : Registered<PackageBox>::LiveInHierarchyOrder()) {
@@ -97,6 +106,13 @@ void BotKitchen::Refresh() {
     for (const Ref<TriggerObject>& b : binRefs_)
         if (b && b->isActiveAndEnabled() && b->canInteract) bins_.push_back(b.get());
 
+    baskets_.clear();
+    for (const Ref<FryerBasket>& b : basketRefs_)
+        if (b && b->isActiveAndEnabled() && b->canInteract) baskets_.push_back(b.get());
+    coffeeMachines_.clear();
+    for (const Ref<CoffeeStation>& m : machineRefs_)
+        if (m && m->isActiveAndEnabled() && m->canInteract) coffeeMachines_.push_back(m.get());
+
     loose_.clear();
     cooking_.clear();
     PlayerController* player = PlayerController::instance;
@@ -104,9 +120,11 @@ void BotKitchen::Refresh() {
     for (auto& [raw, ref] : items_) {
         GrabObject* g = ref.get();
         if (g == hand || !g->isActiveAndEnabled() || g->isEquiped() || !g->getMyRb()) continue;
+        Transform* parent = g->transform().parent();
+        // Sausages still in their package come out only when the package is cut open.
+        if (parent && parent->gameObject().GetComponent<HotdogPackage>()) continue;
         if (g->canInteract) loose_.push_back(g);
         // Fixed to a dish is not lying on the grill.
-        Transform* parent = g->transform().parent();
         if (parent && parent->gameObject().GetComponent<GrabObject>()) continue;
         if (OnGrill(*g)) cooking_.push_back(g);
     }
@@ -115,6 +133,12 @@ void BotKitchen::Refresh() {
 GrabObject* BotKitchen::held() const {
     PlayerController* player = PlayerController::instance;
     return player ? player->getGrabObj() : nullptr;
+}
+
+CoffeeCapsule* BotKitchen::CapsuleSlotOf(const CoffeeStation& machine) const {
+    for (const Ref<CoffeeCapsule>& s : slotRefs_)
+        if (s && s->isActiveAndEnabled() && s->coffeeStation.get() == &machine) return s.get();
+    return nullptr;
 }
 
 Interactable* BotKitchen::SourceOf(int id, const Vector3& from) const {

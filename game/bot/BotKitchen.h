@@ -10,8 +10,11 @@
 #include "game/core/GrabObject.h"
 
 class BotNavigator;
+class CoffeeCapsule;
+class CoffeeStation;
 class Collider;
 class CraftingStation;
+class FryerBasket;
 class Grill;
 class Interactable;
 class TriggerObject;
@@ -42,6 +45,10 @@ public:
     const std::vector<Grill*>& grills() const { return grills_; }
     const std::vector<CraftingStation*>& stations() const { return stations_; }
     const std::vector<TriggerObject*>& bins() const { return bins_; }
+    const std::vector<FryerBasket*>& baskets() const { return baskets_; }
+    const std::vector<CoffeeStation*>& coffeeMachines() const { return coffeeMachines_; }
+    // The capsule slot that loads `machine`, or null.
+    CoffeeCapsule* CapsuleSlotOf(const CoffeeStation& machine) const;
     const std::vector<Source>& sources() const { return sources_; }
     GrabObject* held() const;
 
@@ -89,6 +96,9 @@ private:
     std::vector<Ref<Grill>> grillRefs_;
     std::vector<Ref<CraftingStation>> stationRefs_;
     std::vector<Ref<TriggerObject>> binRefs_;
+    std::vector<Ref<FryerBasket>> basketRefs_;
+    std::vector<Ref<CoffeeStation>> machineRefs_;
+    std::vector<Ref<CoffeeCapsule>> slotRefs_;
     bool scanned_ = false;
     double lastScan_ = 0;
     std::vector<GrabObject*> loose_;
@@ -96,6 +106,8 @@ private:
     std::vector<Grill*> grills_;
     std::vector<CraftingStation*> stations_;
     std::vector<TriggerObject*> bins_;
+    std::vector<FryerBasket*> baskets_;
+    std::vector<CoffeeStation*> coffeeMachines_;
     std::vector<Source> sources_;
 };
 

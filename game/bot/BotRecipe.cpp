@@ -59,6 +59,17 @@ BotRecipe BotRecipe::For(const OrdedItemNew& item) {
         r.base = Plate;
         r.solids = {Sausage, Sausage, FriedEgg, FriedEgg};
         return r;
+    case Pancakes:
+        r.base = Plate;
+        r.solids = {Pancake, Pancake, Pancake};
+        return r;
+    case Fries:
+    case OnionRings:
+    case Nuggets:
+        // Scooped from the fryer into a container, and served so.
+        r.fried = RawFries + (item.objectID - Fries);
+        if (!adds.empty()) r.makeable = false;
+        return r;
     case Plate:
         r.base = Plate;
         for (int t : {Sausage, FriedEgg}) {
@@ -79,7 +90,7 @@ BotRecipe BotRecipe::For(const OrdedItemNew& item) {
 bool BotRecipe::Satisfies(GrabObject& dish, const OrdedItemNew& item) {
     if (dish.grabObjectID != item.objectID || dish.isStinky()) return false;
     if (Bun* bun = dish.GetComponent<Bun>(); bun && bun->meatType != Bun::MeatType::Done) return false;
-    if (item.objectID == 37 || item.objectID == EggsAndSausages) return true;
+    if (item.objectID == Pancakes || item.objectID == EggsAndSausages) return true;
     std::vector<int> a(dish.additions.begin(), dish.additions.end());
     std::vector<int> b(item.additions.begin(), item.additions.end());
     std::sort(a.begin(), a.end());

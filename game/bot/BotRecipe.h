@@ -11,8 +11,10 @@ class GrabObject;
 struct BotRecipe {
     // Item identifiers as the kitchen uses them.
     enum Id {
-        BurgerBun = 0, HotdogBun = 1, Sausage = 2, MadeHotdog = 3, Mustard = 9, Ketchup = 10, Patty = 12,
-        Cheddar = 13, Lettuce = 14, Bowl = 20, Topping23 = 23, Topping25 = 25, FriedEgg = 26, Plate = 27,
+        BurgerBun = 0, HotdogBun = 1, Sausage = 2, MadeHotdog = 3, Cup = 4, Lid = 5, Capsule = 6, Coffee = 7,
+        Mustard = 9, Ketchup = 10, Patty = 12, Cheddar = 13, Lettuce = 14, Bowl = 20, Topping23 = 23,
+        Topping25 = 25, FriedEgg = 26, Plate = 27, FriesBox = 28, RawFries = 29, RawOnionRings = 30,
+        RawNuggets = 31, Fries = 32, OnionRings = 33, Nuggets = 34, Pancake = 35, PancakeMix = 36, Pancakes = 37,
         EggsAndSausages = 38,
     };
 
@@ -24,6 +26,8 @@ struct BotRecipe {
     // Solid ingredients in the order to drop them; a plate lists its sausages and eggs here.
     std::vector<int> solids;
     std::vector<int> sauces;
+    // The raw portion the fryer turns into the item, or -1.
+    int fried = -1;
     // False when no way of making the item is known (the bot then leaves it).
     bool makeable = true;
 

@@ -52,26 +52,41 @@ SceneObject* BotTask::Pointed() {
 
 Vector3 BotTask::Middle(const SceneObject& o) { return BotKitchen::Bounds(o, false).center(); }
 
-bool BotTask::CanPoint(const Vector3& eye, const SceneObject& target, Vector3* aim) {
+namespace {
+// The first solid thing on the way from `eye` to `point` within reach, or null.
+SceneObject* FirstHit(const Vector3& eye, const Vector3& point) {
     PlayerController* p = PlayerController::instance;
     int mask = p ? p->interactableMask : Physics::AllLayers;
-    Vector3 mid = Middle(target);
-    if (aim) *aim = mid;
-    Vector3 d = mid - eye;
+    Vector3 d = point - eye;
     float len = d.magnitude();
-    if (len > kReach || len < 1e-3f) return false;
+    if (len > kReach || len < 1e-3f) return nullptr;
     RaycastHit hit;
     if (!Physics::Raycast(eye, d / len, hit, PlayerController::kInteractionRayLength, mask, QueryTriggerInteraction::Ignore))
-        return false;
-    return hit.collider && &hit.collider->gameObject() == &target;
+        return nullptr;
+    return hit.collider ? &hit.collider->gameObject() : nullptr;
+}
+}  // namespace
+
+bool BotTask::CanPoint(const Vector3& eye, const SceneObject& target, Vector3* aim) {
+    Vector3 mid = Middle(target);
+    if (aim) *aim = mid;
+    return FirstHit(eye, mid) == &target;
+}
+
+bool BotTask::CanPointAt(const Vector3& eye, const SceneObject& target, const Vector3& point) {
+    SceneObject* hit = FirstHit(eye, point);
+    for (const Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+        if (&t->gameObject() == &target) return true;
+    return false;
 }
 
 float BotTask::EyeHeight() { return BotNavigator::Eye().y - BotNavigator::Feet().y; }
 
-std::vector<Vector3> BotTask::PointingSpots(BotContext& ctx, const SceneObject& target) {
+std::vector<Vector3> BotTask::PointingSpots(BotContext& ctx, const SceneObject& target, const Vector3* point) {
     const Vector3 feet = BotNavigator::Feet();
     const float eyeH = EyeHeight();
-    const Vector3 mid = Middle(target);
+    const Vector3 mid = point ? *point : Middle(target);
+    auto CanPoint = [&](const Vector3& eye, const SceneObject& t) { return point ? CanPointAt(eye, t, mid) : BotTask::CanPoint(eye, t); };
     struct Spot {
         Vector3 p;
         float d;

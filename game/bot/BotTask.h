@@ -49,10 +49,13 @@ protected:
     static SceneObject* Pointed();
     // Whether a ray from `eye` to `target`'s middle meets `target` first within reach.
     static bool CanPoint(const Vector3& eye, const SceneObject& target, Vector3* aim = nullptr);
+    // Whether a ray from `eye` to `point` meets `target` or one of its parts first within reach.
+    static bool CanPointAt(const Vector3& eye, const SceneObject& target, const Vector3& point);
     // Eye height above the feet.
     static float EyeHeight();
     // Floor points from where the player can point at `target`, nearest way first.
-    static std::vector<Vector3> PointingSpots(BotContext& ctx, const SceneObject& target);
+    // Given `point`, from where that point of `target` (or of one of its parts) can be pointed at.
+    static std::vector<Vector3> PointingSpots(BotContext& ctx, const SceneObject& target, const Vector3* point = nullptr);
     // The middle of the solid colliders of `o`.
     static Vector3 Middle(const SceneObject& o);
     // Whether the held object hangs at rest at the hold point.

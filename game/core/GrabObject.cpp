@@ -97,6 +97,12 @@ void GrabObject::SetupObject() {
     GetChildMeshes();
 }
 
+float GrabObject::unheldMass() {
+    if (equiped) return defaultMass;
+    Rigidbody* rb = getMyRb();
+    return rb ? rb->mass : 0;
+}
+
 Rigidbody* GrabObject::getMyRb() {
     if (!myRb) myRb = GetComponent<Rigidbody>();
     return myRb.get();

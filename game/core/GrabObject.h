@@ -97,6 +97,8 @@ public:
     void SetupObject();
     Rigidbody* getMyRb();
     bool isEquiped() const { return equiped; }
+    // The body's own mass, also while held (when the hands make it light).
+    float unheldMass();
     void SetDragOffset(const Vector3& desiredOffset) { dragOffset = desiredOffset; }
     void SetHelpLettuceObj(SceneObject* newHelpObj);
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Task.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Registered.h"
 #include "game/core/TriggerObject.h"
 
 class Animator;
@@ -11,7 +12,7 @@ class Transform;
 
 // The capsule coffee machine: an empty cup set on it and a capsule in its slot, in either order,
 // brew one coffee while it has power; a lid dropped on the full cup finishes it.
-class CoffeeStation : public TriggerObject {
+class CoffeeStation : public TriggerObject, public Registered<CoffeeStation> {
 public:
     Ref<Cup> currentCraftingObj;
     Ref<Transform> cupPos;
@@ -47,7 +48,7 @@ private:
 };
 
 // The capsule slot of a coffee machine: takes one capsule at a time.
-class CoffeeCapsule : public TriggerObject {
+class CoffeeCapsule : public TriggerObject, public Registered<CoffeeCapsule> {
 public:
     Ref<CoffeeStation> coffeeStation;
     Ref<Transform> capsuleParent;

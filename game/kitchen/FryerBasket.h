@@ -7,6 +7,7 @@
 #include "engine/core/Task.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Registered.h"
 #include "game/core/TriggerObject.h"
 
 class Animator;
@@ -23,7 +24,7 @@ class Fryer : public Behaviour {};
 // A basket of the deep fryer: takes one raw portion (fries, onion rings or nuggets), lowers it
 // into the oil, fries it and, unless relaxing, burns it when it stays in too long. Pressed once
 // it is lifted; done food then waits for a fries container, burned food is thrown out.
-class FryerBasket : public TriggerObject {
+class FryerBasket : public TriggerObject, public Registered<FryerBasket> {
 public:
     // The food shown in the basket: 0 fries, 1 onion rings, 2 nuggets.
     std::vector<Ref<SceneObject>> fryerBasketObjects;

@@ -17,6 +17,9 @@ TEST_F(DinerPlaythrough, TheBotServesAtLeastFiveEndlessCustomersInTenMinutes) {
     EXPECT_FALSE(s["timer"]["gameOver"].get<bool>());
     EXPECT_TRUE(s["leaderboard"].empty());
     EXPECT_GT(s["timer"]["elapsed"].get<double>(), 500.0);
+    // Among them every dish of the fryer, the coffee machine and the griddle.
+    for (const char* dish : {"32", "33", "34", "7", "37"})
+        EXPECT_GE(s["bot"]["servedByDish"].value(dish, 0), 1) << "dish " << dish << " never served: " << s["bot"].dump();
 }
 
 TEST_F(DinerPlaythrough, AnUnservedEndlessRunEndsShowsTheTimeRanksItAndStartsAgain) {
