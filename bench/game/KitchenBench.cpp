@@ -3,24 +3,14 @@
 // all run every frame).
 #include <benchmark/benchmark.h>
 
-#include "engine/audio/Audio.h"
+#include "bench/game/HeadlessScene.h"
 #include "engine/core/Random.h"
-#include "engine/data/SceneManager.h"
-#include "engine/data/TemplateLibrary.h"
-#include "engine/input/InputDriver.h"
-#include "engine/scene/World.h"
 #include "game/core/GrabObject.h"
 
 namespace {
 bool LoadKitchenWithLooseItems(int items) {
-    World::Get().Reset();
-    TemplateLibrary::Clear();
-    Audio::Init(true);
-    InputDriver::Get().Init(false);
-    World::Get().AddSystem(&InputDriver::Get());
-    World::Get().AddSystem(&AudioSystem::Get());
+    if (!LoadHeadlessScene("TestKitchen")) return false;
     std::string error;
-    if (!SceneManager::LoadSceneNow("TestKitchen", &error)) return false;
     const char* kinds[] = {"Patty", "BurgerBun", "Lettuce", "Cheddar", "Sausage"};
     Random::InitState(1);
     for (int i = 0; i < items; ++i) {
@@ -41,9 +31,7 @@ void BM_KitchenFrameWith200LooseItems(benchmark::State& state) {
     size_t grabbables = World::Get().FindObjectsOfType<GrabObject>().size();
     for (auto _ : state) World::Get().Step(1.0 / 60.0);
     state.counters["grabObjects"] = double(grabbables);
-    World::Get().RemoveSystem(&AudioSystem::Get());
-    World::Get().RemoveSystem(&InputDriver::Get());
-    World::Get().Reset();
+    UnloadHeadlessScene();
 }
 BENCHMARK(BM_KitchenFrameWith200LooseItems)->Unit(benchmark::kMicrosecond)->Iterations(600);
 }  // namespace

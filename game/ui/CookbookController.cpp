@@ -1,5 +1,6 @@
 #include "game/ui/CookbookController.h"
 
+#include "engine/core/Log.h"
 #include "engine/data/Reflect.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputDevices.h"
@@ -20,6 +21,7 @@ NG_TYPE(CookbookController, Behaviour) {
     t.Field("buttonLeft", &CookbookController::buttonLeft);
     t.Field("buttonRight", &CookbookController::buttonRight);
     t.Field("layoutGroupTransform", &CookbookController::layoutGroupTransform);
+    t.Field("unlockDays", &CookbookController::unlockDays);
     t.Method("NextPage", &CookbookController::NextPage);
     t.Method("PreviousPage", &CookbookController::PreviousPage);
     t.Method("CloseCookBook", &CookbookController::CloseCookBook);
@@ -38,11 +40,17 @@ std::string CookbookController::GetLockedText(int index) {
     return index >= 0 && index < kRecipeCount ? kRecipes[index] : "Locked";
 }
 
-bool CookbookController::IsRecipeOpen(int index, bool endlessOrRelax, int currentDay) {
-    return endlessOrRelax || currentDay >= index + 1;
+bool CookbookController::IsRecipeOpen(int index, bool endlessOrRelax, int currentDay, const std::vector<int>& unlockDays) {
+    const int night = index >= 0 && index < int(unlockDays.size()) ? unlockDays[size_t(index)] : index + 1;
+    return endlessOrRelax || currentDay >= night;
 }
 
-void CookbookController::Start() { RefreshPage(); }
+void CookbookController::Start() {
+    if (unlockDays.size() != lockedTexts.size())
+        Debug::LogWarning("CookbookController " + gameObject().name + ": unlockDays names " + std::to_string(unlockDays.size()) +
+                          " nights for " + std::to_string(lockedTexts.size()) + " recipes; a recipe without one opens on night index + 1");
+    RefreshPage();
+}
 
 void CookbookController::OnEnable() { RefreshTexts(); }
 
@@ -87,7 +95,7 @@ void CookbookController::RefreshTexts() {
     const bool open = gm && gm->isEndlessOrRelaxMode();
     const int day = gm ? gm->currentDay : 0;
     for (size_t i = 0; i < lockedTexts.size(); ++i) {
-        const bool unlocked = IsRecipeOpen(int(i), open, day);
+        const bool unlocked = IsRecipeOpen(int(i), open, day, unlockDays);
         if (LocalizeString* title = lockedTexts[i].get())
             title->ChangeLocalizationTo(GetLockedText(unlocked ? int(i) : kRecipeCount));
         if (i < lockedVideos.size()) SetActive(lockedVideos[i], unlocked);

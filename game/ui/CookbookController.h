@@ -25,6 +25,9 @@ public:
     Ref<SceneObject> buttonLeft;
     Ref<SceneObject> buttonRight;
     Ref<RectTransform> layoutGroupTransform;
+    // The story night (currentDay, 0-based) from which each lockable recipe is open in Story, in
+    // the order of GetLockedText; a recipe without an entry opens on night index + 1.
+    std::vector<int> unlockDays = {1, 2, 3, 4, 5};
 
     void Start() override;
     void OnEnable() override;
@@ -35,8 +38,9 @@ public:
     void RefreshTexts();
     // The entry of a lockable recipe's title: "Locked" past the last one.
     static std::string GetLockedText(int index);
-    // Whether recipe `index` is open: always outside Story, from its night on in Story.
-    static bool IsRecipeOpen(int index, bool endlessOrRelax, int currentDay);
+    // Whether recipe `index` is open: always outside Story, in Story from its night in
+    // `unlockDays` on.
+    static bool IsRecipeOpen(int index, bool endlessOrRelax, int currentDay, const std::vector<int>& unlockDays);
     void RefreshLayout();
     void NextPage();
     void PreviousPage();

@@ -9,6 +9,10 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/WhiteBoard.h"
 #include "game/kitchen/Bun.h"
+#include "game/kitchen/CoffeeStation.h"
+#include "game/kitchen/Cup.h"
+#include "game/kitchen/Fries.h"
+#include "game/kitchen/FryerBasket.h"
 #include "game/kitchen/Grill.h"
 #include "game/kitchen/Meat.h"
 
@@ -37,6 +41,7 @@ protected:
         if (!b) return nullptr;
         Vector3 p = b->transform().position();
         if (p.z < -2.5f) StandAt(p.x, -2.25f, 180);
+        else if (p.z > 1.4f) StandAt(p.x, p.z - 0.65f, 0);  // on the service counter
         else StandAt(p.x - 0.75f, p.z, 90);
         LookAt(p + Vector3(0, 0.1f, 0));
         Click(kLeft);
@@ -45,6 +50,36 @@ protected:
         return held;
     }
     void AtGrill() { StandAt(-2.5f, grill->transform().position().z, -90); }
+    // An Endless customer at the counter whose order is one `dish`.
+    Customer* OrderOf(int dish) {
+        GameManager::instance->gameMode = GameModes::Endless;
+        CustomersController::instance->SpawnCustomer();
+        Customer* c = CustomersController::instance->GetCurrentCustomer();
+        EXPECT_NE(c, nullptr);
+        for (int i = 0; c && i < 60 * 40 && !c->DidOrder(); ++i) Frame();
+        EXPECT_TRUE(c && c->DidOrder()) << "the customer never ordered";
+        if (!c) return nullptr;
+        OrdedItemNew item;
+        item.objectID = dish;
+        c->endlessOrder = {item};
+        WhiteBoard::instance->UpdateWhiteBoard(c->endlessOrder, false);
+        return c;
+    }
+    // Throws what the hands hold over the counter at the customer; true once it was taken.
+    bool Serve(Customer* c) {
+        const int before = GameManager::instance->ordersCompleted;
+        StandAt(Find("Points/CustomerKiosk")->transform().position().x, 1.05f, 0);
+        LookAt(c->transform().position() + Vector3(0, 1.1f, 0));
+        Click(kLeft);
+        for (int i = 0; i < 60 * 3 && GameManager::instance->ordersCompleted == before; ++i) Frame();
+        return GameManager::instance->ordersCompleted == before + 1;
+    }
+    void Use() {
+        InputDevices::InjectKey(KeyCode::E, true);
+        Frame();
+        InputDevices::InjectKey(KeyCode::E, false);
+        Frame();
+    }
     void AtBoard() { StandAt(-2.5f, boardTop.z, -90); }
 };
 
@@ -137,6 +172,125 @@ TEST_F(DinerPlaythrough, TheRelaxSwitchesTurnHazardsOffAndCycleThePauseBetweenCu
     EXPECT_EQ(Find("Kitchen/RelaxBox/Interval")->GetComponent<TextGraphic>()->text, "3");
     press(0);
     EXPECT_TRUE(gm->canBurnStuff);
+}
+
+// Fries: a raw portion from the island into the fryer's basket, fried to done, the basket
+// lifted, the portion scooped up with a container from its box and thrown to the customer.
+// A second portion left in burns and is thrown out of the basket.
+TEST_F(DinerPlaythrough, FriesAreFriedLiftedScoopedIntoAContainerAndServedAndBurnedOnesThrownOut) {
+    Customer* c = OrderOf(32);
+    ASSERT_NE(c, nullptr);
+    auto* basket = Find("Kitchen/Stations/Fryer/Rig0/Basket")->GetComponent<FryerBasket>();
+    const Vector3 over = basket->transform().position() + Vector3(0, 0.15f, 0);
+    auto atFryer = [&] { StandAt(-2.45f, basket->transform().position().z, -90); };
+    ASSERT_NE(FromBox("BoxRawFries"), nullptr);
+    atFryer();
+    DropOver(over);
+    ASSERT_EQ(basket->GetFryerObjectIndex(), 0) << "the fries did not go into the basket";
+    Seconds(9.5f);
+    ASSERT_TRUE(basket->isClickable) << "not done";
+    LookAt(basket->transform().position());
+    Click(kLeft);
+    ASSERT_TRUE(basket->canCollectFriedItems()) << "pressing the basket did not lift it";
+
+    auto* box = dynamic_cast<Fries*>(FromBox("BoxFriesBox"));
+    ASSERT_NE(box, nullptr);
+    atFryer();
+    LookAt(basket->transform().position());
+    Use();
+    EXPECT_EQ(box->grabObjectID, 32) << "the container scooped nothing";
+    EXPECT_EQ(basket->GetFryerObjectIndex(), -1);
+    EXPECT_TRUE(Serve(c)) << "the thrown fries did not serve the order";
+
+    ASSERT_NE(FromBox("BoxRawFries"), nullptr);
+    atFryer();
+    DropOver(over);
+    Seconds(17.5f);
+    ASSERT_TRUE(basket->burned);
+    LookAt(basket->transform().position());
+    Click(kLeft);
+    Seconds(0.9f);
+    EXPECT_EQ(basket->interactableName, "Throw Out");
+    LookAt(basket->transform().position());
+    Click(kLeft);
+    EXPECT_EQ(basket->GetFryerObjectIndex(), -1) << "the burned fries are still in the basket";
+    EXPECT_FALSE(basket->canCollectFriedItems());
+}
+
+// Coffee: a cup from its box set on the machine, a capsule dropped into the slot, the pour
+// waited out, a lid on the cup, and the finished coffee taken off the machine and served.
+TEST_F(DinerPlaythrough, ACoffeeIsBrewedFromACapsuleIntoACupFinishedWithALidAndServed) {
+    Customer* c = OrderOf(7);
+    ASSERT_NE(c, nullptr);
+    auto* machine = Find("Kitchen/CoffeeMachine")->GetComponent<CoffeeStation>();
+    const Vector3 cupAt = machine->cupPos->position();
+    auto atMachine = [&] { StandAt(cupAt.x, 1.15f, 0); };
+    GrabObject* cup = FromBox("BoxCoffeeCup");
+    ASSERT_NE(cup, nullptr);
+    atMachine();
+    DropOver(cupAt + Vector3(0, 0.06f, 0));
+    ASSERT_NE(machine->currentCraftingObj, nullptr) << "the cup did not go onto the machine; it lies at " << cup->transform().position().x << ", " << cup->transform().position().y << ", " << cup->transform().position().z;
+    Ref<GrabObject> capsule = FromBox("BoxCoffeeCapsule");
+    ASSERT_TRUE(capsule);
+    atMachine();
+    DropOver(Find("Kitchen/CoffeeMachine/Slot")->transform().position() + Vector3(0, 0.15f, 0));
+    ASSERT_TRUE(machine->alreadyHasCoffeeCapsule()) << "the capsule did not go into the slot; it lies at " << capsule->transform().position().x << ", " << capsule->transform().position().y << ", " << capsule->transform().position().z;
+    EXPECT_FALSE(capsule) << "the capsule is still about";
+    Seconds(11);
+    ASSERT_TRUE(machine->isPoured());
+    ASSERT_NE(FromBox("BoxCupLid"), nullptr);
+    atMachine();
+    DropOver(machine->currentCraftingObj->lidPosition->position() + Vector3(0, 0.03f, 0));
+    ASSERT_EQ(cup->grabObjectID, 7) << "the lid did not finish the coffee";
+    EXPECT_EQ(cup->interactableName, "Coffee");
+    ASSERT_NO_FATAL_FAILURE(Take(cup));
+    EXPECT_EQ(machine->currentCraftingObj, nullptr);
+    EXPECT_TRUE(Serve(c)) << "the thrown coffee did not serve the order";
+}
+
+// Pancakes: batter poured on the grill from the bottle, the pancakes grown and cooked, and three
+// of them set on a plate on the board, which becomes the order of pancakes served.
+TEST_F(DinerPlaythrough, BatterPouredOnTheGrillMakesPancakesThatStackIntoThePlateOfPancakesServed) {
+    Customer* c = OrderOf(37);
+    ASSERT_NE(c, nullptr);
+    GrabObject* plate = FromBox("BoxPlates");
+    ASSERT_NE(plate, nullptr);
+    AtBoard();
+    DropOver(boardTop);
+    const Vector3 g = grill->transform().position() + Vector3(0, 0.09f, 0);
+    const Vector3 bin = Find("Kitchen/Bin")->transform().position();
+    // Pours a pancake at each spot, throws the bottle away and sets the cooked pancakes on the plate.
+    auto pour = [&](std::vector<Vector3> spots) {
+        ASSERT_NE(FromBox("BoxPancakeMix"), nullptr);
+        AtGrill();
+        for (const Vector3& at : spots) {
+            LookAt(at);
+            InputDevices::InjectKey(KeyCode::E, true);
+            Seconds(1.3f);
+            InputDevices::InjectKey(KeyCode::E, false);
+            Frame(2);
+        }
+        std::vector<Pancake*> poured = World::Get().FindObjectsOfType<Pancake>();
+        std::erase_if(poured, [](Pancake* p) { return p->transform().parent() && p->transform().parent()->gameObject().name != "Loose"; });
+        ASSERT_EQ(poured.size(), spots.size()) << "the batter poured the wrong number of pancakes";
+        StandAt(bin.x + 0.7f, bin.z, -90);
+        DropOver(bin + Vector3(0, 0.7f, 0));
+        Seconds(100 / grill->grillSpeed);
+        for (Pancake* p : poured) {
+            ASSERT_EQ(p->meatType, Bun::MeatType::Done) << "a pancake did not cook";
+            AtGrill();
+            ASSERT_NO_FATAL_FAILURE(Take(p));
+            AtBoard();
+            DropOver(boardTop);
+        }
+    };
+    pour({g + Vector3(-0.12f, 0, -0.17f), g + Vector3(0.12f, 0, 0.17f)});
+    EXPECT_EQ(plate->GetNumberOfAddition(35), 2);
+    pour({g + Vector3(0, 0, -0.15f)});
+    EXPECT_EQ(plate->grabObjectID, 37) << "three pancakes did not make the plate of pancakes";
+    EXPECT_EQ(plate->interactableName, "Pancakes");
+    ASSERT_NO_FATAL_FAILURE(Take(plate));
+    EXPECT_TRUE(Serve(c)) << "the thrown pancakes did not serve the order";
 }
 
 // An Endless customer comes in through the front door, walks the dining room to the counter,

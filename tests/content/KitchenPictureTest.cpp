@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -23,6 +24,7 @@
 #include "game/ui/EndScreens.h"
 #include "game/ui/FadeScreen.h"
 #include "game/ui/LanguageController.h"
+#include "game/ui/RecipeDemo.h"
 #include "game/ui/UIController.h"
 
 namespace {
@@ -154,6 +156,49 @@ protected:
         if (pointable) EXPECT_GE(RenderSystem::Get()->stats().outlined, 1) << path << " pointed at is not outlined";
     }
 };
+
+// The recipe book opened from the cookbook on the counter. In Endless its first page, the coffee,
+// plays its demonstration: the page's picture moves between two frames half a second apart. On
+// the first story night the same page reads "Locked" and shows no demonstration.
+TEST_F(ScenePicture, TheRecipeBookPlaysItsDemonstrationsAndLocksTheirPagesOnTheFirstNight) {
+    Load("Diner");
+    if (UIController* ui = UIController::instance; ui && ui->mainMenuScreen) ui->mainMenuScreen->SetActive(false);
+    const Vector3 cookbook = Find("Kitchen/Cookbook")->transform().position();
+    auto open = [&](GameModes mode) {
+        GameManager::instance->gameMode = mode;
+        GameManager::instance->currentDay = 0;
+        StandAt(cookbook.x, 1.05f, 0);
+        LookAt(cookbook + Vector3(0, 0.03f, 0));
+        Click(kLeft);
+        Frame(2);
+        ASSERT_TRUE(UIController::instance->isCookBookOpen()) << "pressing the cookbook did not open the book";
+    };
+    auto changed = [](const Image& a, const Image& b) {
+        size_t n = 0;
+        for (int y = 0; y < a.height; y += 2)
+            for (int x = 0; x < a.width; x += 2)
+                if (std::memcmp(a.pixel(x, y), b.pixel(x, y), 3) != 0) ++n;
+        return n;
+    };
+    RecipeDemo* coffee = nullptr;
+    for (RecipeDemo* d : World::Get().FindObjectsOfType<RecipeDemo>(true))
+        if (d->recipe == 0) coffee = d;
+    ASSERT_NE(coffee, nullptr) << "the book has no coffee demonstration";
+
+    ASSERT_NO_FATAL_FAILURE(open(GameModes::Endless));
+    EXPECT_TRUE(coffee->gameObject().activeInHierarchy());
+    Image first = Shot("recipe-book");
+    EXPECT_GT(Colours(first), 40u);
+    Seconds(0.5f);
+    Image later = Shot("recipe-book-later");
+    EXPECT_GT(changed(first, later), 200u) << "the demonstration stands still";
+    UIController::instance->CloseCookBook();
+    Frame(2);
+
+    ASSERT_NO_FATAL_FAILURE(open(GameModes::Story));
+    EXPECT_FALSE(coffee->gameObject().activeInHierarchy()) << "a locked page shows its demonstration";
+    Shot("recipe-book-locked");
+}
 
 TEST_F(ScenePicture, TheTestKitchenFromItsCountersAndStations) {
     Load("TestKitchen");

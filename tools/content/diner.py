@@ -157,12 +157,12 @@ objs.append({"name": "GameManager", "components": [{
             {"addonID": 23, "odds": 60, "count": True}]},
         {"nameOrder": "Eggs & Sausages", "mainOrderID": 38, "prepareTime": 18, "countAdditionInPrepareTime": False},
         # the fryer's 9.3 s, the coffee machine's 10.6 s and the griddle's 12.5 s a pancake are waits a
-        # cook fills with other work; with these the built-in cook's runs end after 12 to 16 minutes
-        {"nameOrder": "Fries", "mainOrderID": 32, "prepareTime": 15, "countAdditionInPrepareTime": False},
-        {"nameOrder": "Onion Rings", "mainOrderID": 33, "prepareTime": 15, "countAdditionInPrepareTime": False},
-        {"nameOrder": "Nuggets", "mainOrderID": 34, "prepareTime": 15, "countAdditionInPrepareTime": False},
-        {"nameOrder": "Coffee", "mainOrderID": 7, "prepareTime": 17, "countAdditionInPrepareTime": False},
-        {"nameOrder": "Pancakes", "mainOrderID": 37, "prepareTime": 26, "countAdditionInPrepareTime": False}]}]})
+        # cook fills with other work; with these the built-in cook's seeded runs end after 11 to 21 minutes
+        {"nameOrder": "Fries", "mainOrderID": 32, "prepareTime": 16, "countAdditionInPrepareTime": False},
+        {"nameOrder": "Onion Rings", "mainOrderID": 33, "prepareTime": 16, "countAdditionInPrepareTime": False},
+        {"nameOrder": "Nuggets", "mainOrderID": 34, "prepareTime": 16, "countAdditionInPrepareTime": False},
+        {"nameOrder": "Coffee", "mainOrderID": 7, "prepareTime": 19, "countAdditionInPrepareTime": False},
+        {"nameOrder": "Pancakes", "mainOrderID": 37, "prepareTime": 28, "countAdditionInPrepareTime": False}]}]})
 
 def reaction(name, entries, mode="All", comps=None, pos=None):
     o = {"name": name, "components": [{"type": "ReactionObject", "reactionObjectGameMode": mode, "allReactions": [

@@ -258,8 +258,9 @@ write(T + "CoffeeMachine.json", {
                  "color": "#4A4A50"},
                 {"shape": "box", "size": [0.08, 0.03, 0.07], "position": [0.0, 0.385, 0.03], "color": "#101012"}]},
                 ["Steel"])]},
+        # the slot's volume reaches down to the machine's top, so that a capsule resting there is in it
         {"name": "Slot", "position": [0, 0.4, 0.03], "components": [
-            {"type": "BoxCollider", "isTrigger": True, "size": [0.12, 0.08, 0.1], "center": [0, 0.04, 0]},
+            {"type": "BoxCollider", "isTrigger": True, "size": [0.12, 0.09, 0.1], "center": [0, 0.005, 0]},
             {"type": "CoffeeCapsule", "interactableName": "Coffee Capsule", "isClickable": False,
              "coffeeStation": {"ref": "", "component": "CoffeeStation"}, "capsuleParent": {"ref": "Slot"}}]},
         {"name": "CupPos", "position": [0, 0.012, 0.05]},

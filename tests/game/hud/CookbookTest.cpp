@@ -130,6 +130,34 @@ TEST_F(CookbookTest, LaterRecipesAreLockedInStoryUntilTheirNightAndAllOpenOtherw
     }
 }
 
+// The nights come from the book's own list, which the story's content sets; a recipe the list
+// leaves out opens on night index + 1.
+TEST_F(CookbookTest, EachRecipeOpensOnTheNightItsBookNames) {
+    struct Case {
+        int index;
+        bool endless;
+        int day;
+        std::vector<int> nights;
+        bool open;
+    } cases[] = {
+        {0, false, 0, {1, 2, 3, 4, 5}, false}, {0, false, 1, {1, 2, 3, 4, 5}, true}, {4, false, 4, {1, 2, 3, 4, 5}, false},
+        {4, false, 5, {1, 2, 3, 4, 5}, true},  {1, false, 0, {0, 0, 6, 6, 6}, true},  {2, false, 5, {0, 0, 6, 6, 6}, false},
+        {2, false, 6, {0, 0, 6, 6, 6}, true},  {3, false, 3, {1, 2}, false},          {3, false, 4, {1, 2}, true},
+        {4, true, 0, {9, 9, 9, 9, 9}, true},   {0, false, 0, {}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CookbookController::IsRecipeOpen(c.index, c.endless, c.day, c.nights), c.open)
+            << "recipe " << c.index << " on day " << c.day << (c.endless ? " outside Story" : "");
+
+    // The book on screen follows its list.
+    book->unlockDays = {0, 0, 6, 6, 6};
+    gm->gameMode = GameModes::Story;
+    gm->currentDay = 0;
+    ui->OpenCookBook();
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(videos[size_t(i)]->activeSelf(), i < 2) << "recipe " << i;
+    ui->CloseCookBook();
+}
+
 TEST_F(CookbookTest, EachLockableRecipeHasItsTitleAndAnythingElseReadsLocked) {
     struct Case {
         int index;
