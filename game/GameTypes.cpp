@@ -3,6 +3,7 @@
 #include "game/GameTypes.h"
 
 #include "engine/data/TypeList.h"
+#include "game/bot/Bot.h"
 #include "game/ui/GameStateDump.h"
 
 void RegisterGameTypes() {
@@ -140,4 +141,5 @@ void RegisterGameTypes() {
     NG_REGISTER(BotDirector);
     // The game's keys of the --dump-state snapshot.
     RegisterGameStateKeys();
+    Bot::RegisterStateKeys();
 }

@@ -1,5 +1,7 @@
 #include "game/bot/Bot.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/data/StateDump.h"
@@ -13,16 +15,6 @@ Bot& Bot::Get() {
 
 void Bot::Start(bool attract) {
     Bot& b = Get();
-    static const bool dumped = [] {
-        // What it served, by dish, since it began to play.
-        StateDump::Register("bot", [] {
-            nlohmann::json byDish = nlohmann::json::object();
-            for (auto [id, n] : Get().brain().servedByDish()) byDish[std::to_string(id)] = n;
-            return nlohmann::json{{"dishesServed", Get().brain().dishesServed()}, {"servedByDish", byDish}};
-        });
-        return true;
-    }();
-    (void)dumped;
     if (b.enabled_) {
         // Taken over for real play: what it does from now on is stored.
         if (b.attract_ && !attract) {
@@ -47,6 +39,16 @@ void Bot::Start(bool attract) {
     b.wasBlocked_ = true;
     World::Get().AddSystem(&b);
     Debug::Log(attract ? "Bot: attract mode on" : "Bot: playing");
+}
+
+void Bot::RegisterStateKeys() {
+    // What it served, by dish, since it began to play; nothing before.
+    StateDump::Register("bot", []() -> nlohmann::json {
+        if (!enabled()) return nullptr;
+        nlohmann::json byDish = nlohmann::json::object();
+        for (auto [id, n] : Get().brain().servedByDish()) byDish[std::to_string(id)] = n;
+        return {{"dishesServed", Get().brain().dishesServed()}, {"servedByDish", byDish}};
+    });
 }
 
 void Bot::Enable() { Get().Start(false); }

@@ -20,6 +20,8 @@ public:
     static void Disable();
     static bool enabled();
     static bool attract();
+    // Adds the "bot" key to the --dump-state snapshot (part of the game's start-up list).
+    static void RegisterStateKeys();
 
     BotBrain& brain() { return brain_; }
     BotHands& hands() { return hands_; }
