@@ -238,10 +238,13 @@ TEST_F(DinerPlaythrough, ACoffeeIsBrewedFromACapsuleIntoACupFinishedWithALidAndS
     EXPECT_FALSE(capsule) << "the capsule is still about";
     Seconds(11);
     ASSERT_TRUE(machine->isPoured());
-    ASSERT_NE(FromBox("BoxCupLid"), nullptr);
+    GrabObject* lid = FromBox("BoxCupLid");
+    ASSERT_NE(lid, nullptr);
     atMachine();
-    DropOver(machine->currentCraftingObj->lidPosition->position() + Vector3(0, 0.03f, 0));
-    ASSERT_EQ(cup->grabObjectID, 7) << "the lid did not finish the coffee";
+    // In front of the spout, under the machine's head.
+    DropOver(machine->currentCraftingObj->lidPosition->position() + Vector3(0, 0.03f, -0.12f));
+    const Vector3 lidAt = lid->transform().position();
+    ASSERT_EQ(cup->grabObjectID, 7) << "the lid did not finish the coffee; it lies at " << lidAt.x << ", " << lidAt.y << ", " << lidAt.z;
     EXPECT_EQ(cup->interactableName, "Coffee");
     ASSERT_NO_FATAL_FAILURE(Take(cup));
     EXPECT_EQ(machine->currentCraftingObj, nullptr);

@@ -238,7 +238,9 @@ write(T + "CoffeeMachine.json", {
     "name": "CoffeeMachine",
     "layer": 6,
     "components": [
-        {"type": "BoxCollider", "isTrigger": True, "size": [0.16, 0.14, 0.16], "center": [0, 0.08, 0.05]},
+        # the head hangs over the cup: what is held up under it, or in front of the spout, reaches
+        # the cup's place
+        {"type": "BoxCollider", "isTrigger": True, "size": [0.16, 0.25, 0.26], "center": [0, 0.135, 0.1]},
         # the body is part of the machine itself, so that pressing it reaches the station
         {"type": "BoxCollider", "size": [0.24, 0.36, 0.14], "center": [0, 0.18, -0.06]},
         {"type": "BoxCollider", "size": [0.24, 0.1, 0.16], "center": [0, 0.32, 0.06]},

@@ -113,6 +113,18 @@ TEST_F(HazardTest, AThrownKnifeCutsAPackageOpenAndItsSausagesFallOut) {
     EXPECT_FALSE(knife->flying());
 }
 
+TEST_F(HazardTest, AThrownKnifeCutsARatOnTheFloor) {
+    Rat* rat = Item<Rat>("Rat", 15, {0.08f, 0.06f, 0.2f}, {0, 0.04f, -1});
+    // It holds still for the throw.
+    rat->ratMoveSpeed = 0;
+    rat->minMaxRotateSpeed = Vector2(0, 0);
+    Frame();
+    ThrowAt(rat->transform().position());
+    for (int f = 0; f < 90 && !rat->isCut(); ++f) Frame();
+    EXPECT_TRUE(rat->isCut()) << "the knife missed the rat";
+    EXPECT_EQ(Sent("RatCut"), 1);
+}
+
 TEST_F(HazardTest, ADroppedKnifeCutsNothingAndNeverSticks) {
     Ref<HotdogPackage> pack(Package({0, kCounterTop + 0.026f, kCounterZ}));
     Frame();
