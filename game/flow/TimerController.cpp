@@ -14,6 +14,7 @@
 #include "engine/scene/World.h"
 #include "engine/text/ArabicFixer.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasGroupFade.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/TextGraphic.h"
 #include "game/audio/AudioObject.h"
@@ -141,23 +142,11 @@ void TimerController::AddNewBonus(float addSeconds, bool negative) {
 
 Task TimerController::ShowAndHideBonusInfo(Ref<SceneObject> bonusTextObj) {
     constexpr float kFade = 0.3f, kHold = 1.5f;
-    auto alpha = [&](float a) {
-        if (CanvasGroup* g = bonusTextObj ? bonusTextObj->GetComponent<CanvasGroup>() : nullptr) g->alpha = a;
-    };
     if (!bonusTextObj) co_return;
-    alpha(0);
+    Ref<CanvasGroup> group = bonusTextObj->GetComponent<CanvasGroup>();
+    if (group) group->alpha = 0;
     bonusTextObj->SetActive(true);
-    for (float t = 0; t < kFade; t += Time::deltaTime()) {
-        alpha(t / kFade);
-        co_await NextFrame();
-    }
-    alpha(1);
-    co_await WaitForSeconds(kHold);
-    for (float t = 0; t < kFade; t += Time::deltaTime()) {
-        alpha(1 - t / kFade);
-        co_await NextFrame();
-    }
-    alpha(0);
+    co_await FadeInHoldOut(group, kFade, kHold, kFade);
     if (bonusTextObj) Destroy(bonusTextObj.get());
 }
 

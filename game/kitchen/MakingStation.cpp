@@ -4,6 +4,8 @@
 #include "engine/data/Reflect.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "game/core/GrabObject.h"
@@ -21,7 +23,26 @@ NG_TYPE(MakingStation, TriggerObject) {
 
 namespace {
 constexpr int kBurgerBun = 0, kHotdogBun = 1, kSausage = 2, kHotdog = 3;
+
+// A collider of one fixed size would hold a smaller model above the counter: the box becomes the
+// one around what the parts draw, in the hot dog's own space (parts that draw nothing keep it).
+void FitToModel(SceneObject& hotdog, BoxCollider& box) {
+    const Matrix4x4 toLocal = hotdog.transform().worldToLocalMatrix();
+    bool any = false;
+    Bounds model;
+    for (Renderer* r : hotdog.GetComponentsInChildren<Renderer>()) {
+        if (!dynamic_cast<MeshRenderer*>(r) && !dynamic_cast<SkinnedMeshRenderer*>(r)) continue;
+        const Bounds b = r->bounds().Transformed(toLocal);
+        if (b.extents == Vector3::zero) continue;  // no mesh
+        if (!any) model = b;
+        else model.SetMinMax(Vector3::Min(model.min(), b.min()), Vector3::Max(model.max(), b.max()));
+        any = true;
+    }
+    if (!any) return;
+    box.center = model.center;
+    box.size = model.size();
 }
+}  // namespace
 
 bool MakingStation::isPosFreeWithID(int index) const {
     if (index < 0 || index >= int(objectPositions.size())) return false;
@@ -96,6 +117,7 @@ void MakingStation::MakeHotdog() {
         if (Collider* c = o.GetComponent<Collider>()) Destroy(c);
         Destroy(part);
     }
+    FitToModel(*hotdog, *box);
     objectPositions[1].grabObjOnPos = grab;
 }
 

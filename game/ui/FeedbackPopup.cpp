@@ -1,9 +1,9 @@
 #include "game/ui/FeedbackPopup.h"
 
-#include "engine/core/Time.h"
 #include "engine/data/Reflect.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasGroupFade.h"
 #include "game/ui/LocalizeString.h"
 
 NG_TYPE(FeedbackPopup, Behaviour) {
@@ -32,22 +32,8 @@ void FeedbackPopup::SetShown(bool b) {
     if (LocalizeString* text = line.get()) text->gameObject().SetActive(b);
 }
 
-void FeedbackPopup::SetAlpha(float a) {
-    if (CanvasGroup* g = group.get()) g->alpha = a;
-}
-
 Task FeedbackPopup::FadeInAndOut() {
-    for (float t = 0; t < kFadeIn; t += Time::deltaTime()) {
-        SetAlpha(t / kFadeIn);
-        co_await NextFrame();
-    }
-    SetAlpha(1);
-    co_await WaitForSeconds(holdSeconds);
-    for (float t = 0; t < kFadeOut; t += Time::deltaTime()) {
-        SetAlpha(1 - t / kFadeOut);
-        co_await NextFrame();
-    }
-    SetAlpha(0);
+    co_await FadeInHoldOut(group, kFadeIn, holdSeconds, kFadeOut);
     SetShown(false);
     shown_.clear();
 }

@@ -27,7 +27,6 @@ public:
 private:
     Task FadeInAndOut();
     void SetShown(bool b);
-    void SetAlpha(float a);
     TaskHandle fading_;
     std::string shown_;
 };

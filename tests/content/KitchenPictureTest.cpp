@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "game/flow/CustomersController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/WhiteBoard.h"
+#include "game/kitchen/CraftingStation.h"
 #include "game/story/DialogController.h"
 #include "game/story/ReactionController.h"
 #include "game/ui/EndScreens.h"
@@ -119,6 +121,33 @@ protected:
         return (p[0] * 3 + p[1] * 6 + p[2]) / 10;
     }
 
+    // Dark writing on a light ground inside a screen box: how many pixels are ink (under 55% of the
+    // brightest tenth), how many of them split a scene pixel (the scene is drawn at half the
+    // window's size, so one covers an even and the next odd column: writing that splits one is
+    // sharper than the scene), how many lie in the lower 55% of the box, and the ink's extent.
+    struct Writing {
+        int ink = 0, split = 0, lower = 0, left = 0, right = 0;
+    };
+    static Writing WritingIn(const Image& img, const Box& box) {
+        std::vector<int> lumas;
+        for (int y = box.y0; y <= box.y1; ++y)
+            for (int x = box.x0; x <= box.x1; ++x) lumas.push_back(Luma(img, x, y));
+        std::sort(lumas.begin(), lumas.end());
+        const int white = lumas[lumas.size() * 9 / 10];
+        Writing w;
+        w.left = box.x1, w.right = box.x0;
+        const int lower = box.y0 + (box.y1 - box.y0) * 45 / 100;
+        for (int y = box.y0; y <= box.y1; ++y)
+            for (int x = box.x0; x <= box.x1; ++x) {
+                if (Luma(img, x, y) > white * 11 / 20) continue;
+                ++w.ink;
+                if (y >= lower) ++w.lower;
+                w.left = std::min(w.left, x), w.right = std::max(w.right, x);
+                if (x % 2 == 0 && x + 1 <= box.x1 && std::abs(Luma(img, x, y) - Luma(img, x + 1, y)) > white / 5) ++w.split;
+            }
+        return w;
+    }
+
     // A story guest of night `day` at the counter, pressed: its ordering dialog runs.
     Customer* StoryGuestSpeaking(int day) {
         // The shift has begun: the main menu is put away, as its start button does.
@@ -208,6 +237,51 @@ TEST_F(ScenePicture, TheTestKitchenFromItsCountersAndStations) {
     View("kitchen-stations", 0, 0.5f, 0, "Stations/CraftingStation", false);
 }
 
+// An assembled burger seen from above, as the cook looks down on the board: what went into it
+// shows at the bun's edge (the lettuce's green and the tomato's red around the bun).
+TEST_F(ScenePicture, AnAssembledBurgerShowsItsToppingsAtTheBunsEdge) {
+    Load("TestKitchen");
+    auto* station = Find("Stations/CraftingStation")->GetComponent<CraftingStation>();
+    ASSERT_NE(station, nullptr);
+    GrabObject* bun = Item("Loose/BurgerBun");
+    ASSERT_NE(bun, nullptr);
+    bun->transform().SetPosition(station->transform().position() + Vector3(0, 0.1f, 0));
+    station->OnTriggerOrCollision(bun);
+    Seconds(0.5f);
+    for (const char* part : {"Loose/Patty", "Loose/Lettuce", "Loose/Tomato", "Loose/Cheddar"}) {
+        GrabObject* item = Item(part);
+        ASSERT_NE(item, nullptr);
+        item->transform().SetPosition(bun->transform().position() + Vector3(0, 0.1f, 0));
+        station->OnTriggerOrCollision(item);
+        Seconds(0.5f);
+        EXPECT_FALSE(item->canInteract) << part << " was not put on the bun";
+    }
+    const Vector3 centre = bun->transform().position();
+    StandAt(centre.x, centre.z - 0.45f, 0);
+    LookAt(centre);
+    Frame(2);
+    Image img = Shot("burger-from-above");
+    // The bun's rim on screen, and a band just outside it.
+    const Vector3 c = camera->WorldToScreenPoint(centre);
+    float rim = 0;
+    for (Vector3 d : {Vector3(0.061f, 0, 0), Vector3(-0.061f, 0, 0), Vector3(0, 0, 0.061f), Vector3(0, 0, -0.061f)}) {
+        Vector3 e = camera->WorldToScreenPoint(centre + d);
+        rim = std::max(rim, std::hypot(e.x - c.x, e.y - c.y));
+    }
+    ASSERT_GT(rim, 20) << "the burger is too small on screen to judge";
+    int green = 0, red = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const float r = std::hypot(float(x) - c.x, float(img.height - y) - c.y);
+            if (r < rim * 0.85f || r > rim * 1.4f) continue;
+            const uint8_t* p = img.pixel(x, y);
+            if (p[1] > p[0] + 25 && p[1] > p[2] + 25) ++green;
+            if (p[0] > p[1] + 70 && p[0] > p[2] + 70) ++red;
+        }
+    EXPECT_GT(green, int(rim * 6)) << "no lettuce shows at the bun's edge";
+    EXPECT_GT(red, int(rim * 12)) << "no tomato shows at the bun's edge";
+}
+
 TEST_F(ScenePicture, TheDinerFromTheKitchenAndTheDiningRoom) {
     Load("Diner");
     View("diner-counter", -0.6f, 0.75f, 0, "Kitchen/Counter/ServiceBell", true);
@@ -273,32 +347,45 @@ TEST_F(ScenePicture, TheOrderBoardReadsFromTheCounterInEnglishJapaneseAndArabic)
             ASSERT_NE(text, nullptr);
             Box box = ScreenBox(*text, img.width, img.height);
             ASSERT_GT(box.x1 - box.x0, 40) << "the board is too small on screen to judge";
-            // Board white: the brightest tenth of the line's box.
-            std::vector<int> lumas;
-            for (int y = box.y0; y <= box.y1; ++y)
-                for (int x = box.x0; x <= box.x1; ++x) lumas.push_back(Luma(img, x, y));
-            std::sort(lumas.begin(), lumas.end());
-            const int white = lumas[lumas.size() * 9 / 10];
-            int ink = 0, splitPixels = 0, inkLeft = box.x1, inkRight = box.x0, lowerInk = 0;
-            const int lower = box.y0 + (box.y1 - box.y0) * 45 / 100;
-            for (int y = box.y0; y <= box.y1; ++y)
-                for (int x = box.x0; x <= box.x1; ++x) {
-                    if (Luma(img, x, y) > white - 70) continue;
-                    ++ink;
-                    if (y >= lower) ++lowerInk;
-                    inkLeft = std::min(inkLeft, x), inkRight = std::max(inkRight, x);
-                    // The scene is drawn at half the window's size: a scene pixel covers an even
-                    // and the next odd column. Writing that splits one is sharper than the scene.
-                    if (x % 2 == 0 && x + 1 <= box.x1 && std::abs(Luma(img, x, y) - Luma(img, x + 1, y)) > 40) ++splitPixels;
-                }
+            const Writing w = WritingIn(img, box);
+            const int ink = w.ink, splitPixels = w.split, inkLeft = w.left, inkRight = w.right, lowerInk = w.lower;
             EXPECT_GT(ink, 40) << "no dark writing on the line";
             EXPECT_GT(splitPixels, ink / 16) << "the writing is no sharper than the scene's pixels";
-            if (!order[line].additions.empty()) EXPECT_GT(lowerInk, 20) << "the additions do not show";
+            if (!order[line].additions.empty()) {
+                EXPECT_GT(lowerInk, 20) << "the additions do not show";
+            }
             const int width = box.x1 - box.x0;
-            if (c.rightToLeft) EXPECT_GT(inkRight, box.x1 - width / 4) << "Arabic writing does not start at the right";
-            else EXPECT_LT(inkLeft, box.x0 + width / 4) << "writing does not start at the left";
+            if (c.rightToLeft) {
+                EXPECT_GT(inkRight, box.x1 - width / 4) << "Arabic writing does not start at the right";
+            } else {
+                EXPECT_LT(inkLeft, box.x0 + width / 4) << "writing does not start at the left";
+            }
         }
     }
+}
+
+// The package boxes' labels read from a step away: sharp dark writing on their paper, bigger on
+// screen than the scene's pixels would keep.
+TEST_F(ScenePicture, ThePackageBoxLabelsReadFromAStepAway) {
+    Load("Diner");
+    if (UIController* ui = UIController::instance; ui && ui->mainMenuScreen) ui->mainMenuScreen->SetActive(false);
+    SceneObject* box = Find("Kitchen/PackageBoxes/BoxSausages");
+    ASSERT_NE(box, nullptr);
+    SceneObject* label = Find("Kitchen/PackageBoxes/BoxSausages/Label");
+    ASSERT_NE(label, nullptr);
+    auto* text = label->GetComponent<TextMeshWorld>();
+    ASSERT_NE(text, nullptr);
+    const Vector3 p = box->transform().position();
+    StandAt(p.x, p.z + 0.9f, 180);
+    // Over the boxes, so that the label is read, not pointed at (the outline and name would cover it).
+    LookAt(label->transform().position() + Vector3(0, 0.3f, 0));
+    Frame(2);
+    Image img = Shot("diner-box-labels");
+    const Box screen = ScreenBox(*text, img.width, img.height);
+    ASSERT_GT(screen.x1 - screen.x0, 60) << "the label is small on screen";
+    const Writing w = WritingIn(img, screen);
+    EXPECT_GT(w.ink, 150) << "no dark writing on the label";
+    EXPECT_GT(w.split, w.ink / 16) << "the label's writing is no sharper than the scene's pixels";
 }
 
 TEST_F(ScenePicture, AStoryGuestAtTheCounterAndABlackOutDarkensTheDiner) {

@@ -3,8 +3,12 @@
 
 #include "ShippedScene.h"
 #include "engine/loc/Localization.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "game/kitchen/Bun.h"
 #include "game/kitchen/Grill.h"
+#include "game/kitchen/MakingStation.h"
 #include "game/kitchen/Meat.h"
 
 namespace {
@@ -103,6 +107,52 @@ TEST(TestKitchenStart, ThePlayerCanMoveAndLookWithoutAMenu) {
     Localization::Reset();
     Cursor::SetLockState(CursorLockMode::None);
     PlayerController::blockGlobal = true;
+}
+
+}  // namespace
+
+namespace {
+
+// The lowest point of what an object and its children draw.
+float ModelBottom(SceneObject& o) {
+    float bottom = 1e9f;
+    for (Renderer* r : o.GetComponentsInChildren<Renderer>())
+        if (dynamic_cast<MeshRenderer*>(r) || dynamic_cast<SkinnedMeshRenderer*>(r)) bottom = std::min(bottom, r->bounds().min().y);
+    return bottom;
+}
+
+// The hot dog the making station puts together, let fall, lies on what it falls onto: neither held
+// above it by its collider nor sunk into it, and it stays where it fell.
+TEST_F(TestKitchenPlaythrough, AMadeHotdogRestsWhereItFalls) {
+    auto* station = Find("Stations/MakingStation")->GetComponent<MakingStation>();
+    ASSERT_NE(station, nullptr);
+    ASSERT_GE(station->objectPositions.size(), 3u);
+    // Each part lands in the station's volume, as a dropped one does.
+    int slot = 0;
+    for (const char* part : {"Loose/BurgerBun2", "Loose/HotdogBun", "Loose/Sausage"}) {
+        GrabObject* g = Item(part);
+        ASSERT_NE(g, nullptr);
+        g->transform().SetPosition(station->objectPositions[size_t(slot++)].objectPos->position() + Vector3(0, 0.05f, 0));
+        station->OnTriggerOrCollision(g);
+        Seconds(1);
+    }
+    GrabObject* hotdog = station->objectPositions[1].grabObjOnPos.get();
+    ASSERT_NE(hotdog, nullptr);
+    ASSERT_EQ(hotdog->grabObjectID, 3) << "no hot dog was made";
+    Stations(station->transform().position().x - 0.5f);
+    ASSERT_NO_FATAL_FAILURE(Take(hotdog));
+    Turn(0, -60);
+    Click(kRight);
+    Seconds(2);
+    ASSERT_EQ(player->getGrabObj(), nullptr);
+    const Vector3 fell = hotdog->transform().position();
+    // What it lies on meets its collider's bottom face: that face must be the model's bottom.
+    auto* box = hotdog->GetComponent<BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    const float colliderBottom = hotdog->transform().TransformPoint(box->center - Vector3(0, box->size.y / 2, 0)).y;
+    EXPECT_NEAR(ModelBottom(hotdog->gameObject()), colliderBottom, 0.005f) << "the hot dog floats above or sinks into what it lies on";
+    Seconds(2);
+    EXPECT_LT(Vector3::Distance(hotdog->transform().position(), fell), 0.01f) << "the hot dog rolls away";
 }
 
 }  // namespace

@@ -96,6 +96,14 @@ def label_mat(text, ink="#1A1A1A", paper="#E8DCC0", w=None, h=10):
     return {"shader": "Retro/Lit", "properties": {"_BaseColor": "#FFFFFF", "_MainTex": {
         "recipe": "label", "text": text, "width": w or len(text) * 6 + 3, "height": h, "ink": ink, "paper": paper, "pixel": 1}}}
 
+def box_label(text):
+    """A package box's label: a paper strip across its front with the name written on it, sharp
+    and large enough to read from a step away (world writing is drawn at the window's resolution)."""
+    return {"name": "Label", "position": [0, 0.11, 0.141], "rotation": [0, 180, 0], "components": [
+        {"type": "MeshRenderer", "materials": [label_mat("", w=8, h=4)], "mesh": {"shape": "quad", "size": [0.32, 0.13]}},
+        {"type": "TextMeshWorld", "text": text, "fontSize": 0.075, "color": [0.08, 0.07, 0.06, 1], "alignment": "MiddleCenter",
+         "wordWrap": False, "overflow": "Shrink", "rectSize": [0.3, 0.12]}]}
+
 def label_quad(text, width):
     """A quad as wide as `width` whose height keeps the label's letters square."""
     return {"shape": "quad", "size": [width, r(width * 10 / (len(text) * 6 + 3))]}
@@ -385,9 +393,7 @@ for i, (name, pid, text) in enumerate(boxes):
                            "position": [r(x), TOP, r(KZ0 + 0.36)],
                            "components": [{"type": "PackageBox", "interactableName": name, "packageID": pid}],
                            "children": [
-                               {"name": "Label", "position": [0, 0.11, 0.141], "rotation": [0, 180, 0], "components": [
-                                   {"type": "MeshRenderer", "materials": [label_mat(text)],
-                                    "mesh": label_quad(text, 0.3)}]},
+                               box_label(text),
                                {"name": "Contents", "components": [
                                    {"type": "MeshRenderer", "materials": ["Food"], "mesh": {"shape": "group", "parts": contents}}]}]})
 kc.append(PB)
@@ -411,9 +417,7 @@ for i, (name, pid, text, col) in enumerate(tools):
                            "rotation": [0, -90, 0],
                            "components": [{"type": "PackageBox", "interactableName": name, "packageID": pid}],
                            "children": [
-                               {"name": "Label", "position": [0, 0.11, 0.141], "rotation": [0, 180, 0], "components": [
-                                   {"type": "MeshRenderer", "materials": [label_mat(text)],
-                                    "mesh": label_quad(text, 0.3)}]},
+                               box_label(text),
                                {"name": "Contents", "components": [
                                    {"type": "MeshRenderer", "materials": ["Food"], "mesh": {"shape": "group", "parts": [
                                        {"shape": "cylinder", "radius": 0.03, "height": 0.16 if pid != 13 else 0.12, "segments": 8,
@@ -489,8 +493,7 @@ def small_box(name, pid, text, col, pos, yaw):
     return {"template": "PackageBox", "name": "Box" + name.replace(" ", ""), "position": pos, "rotation": [0, yaw, 0],
             "components": [{"type": "PackageBox", "interactableName": name, "packageID": pid}],
             "children": [
-                {"name": "Label", "position": [0, 0.11, 0.141], "rotation": [0, 180, 0], "components": [
-                    {"type": "MeshRenderer", "materials": [label_mat(text)], "mesh": label_quad(text, 0.3)}]},
+                box_label(text),
                 {"name": "Contents", "components": [
                     {"type": "MeshRenderer", "materials": ["Food"], "mesh": {"shape": "group", "parts": [
                         {"shape": "box", "size": [0.07, 0.03, 0.06], "color": col, "position": [dx, 0.17, dz]}
