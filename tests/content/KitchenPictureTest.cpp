@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Window.h"
 #include "engine/loc/Localization.h"
+#include "engine/render/Camera.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/text/FontLibrary.h"
@@ -407,6 +408,54 @@ TEST_F(ScenePicture, AStoryGuestAtTheCounterAndABlackOutDarkensTheDiner) {
     EXPECT_GT(Colours(dark), 10u) << "the dark diner is one flat colour";
 }
 
+
+// Night 3's shadow by the window: he stands there, black against the lit dining room, in the frame
+// in which the cook first sees him, and a moment later he has gone up in smoke.
+TEST_F(ScenePicture, TheShadowByTheWindowStandsThereWhenSeenAndThenIsGone) {
+    Load("Diner");
+    if (UIController* ui = UIController::instance; ui && ui->mainMenuScreen) ui->mainMenuScreen->SetActive(false);
+    GameManager::instance->gameMode = GameModes::Story;
+    GameManager::instance->currentDay = 2;
+    StandAt(-0.6f, 0.75f, 180);
+    ReactionController::instance->InvokeReaction("TurnOnLights2");
+    {
+        Undrawn waiting;
+        Seconds(1.3f);
+    }
+    SceneObject* shadow = Find("Story/Scares/WindowShadow");
+    ASSERT_TRUE(shadow && shadow->activeSelf()) << "the lights came back without him";
+    const Vector3 feet = shadow->transform().position();
+    // Turned to the window at once, as a glance over the shoulder.
+    StandAt(-0.6f, 0.75f, std::atan2(feet.x + 0.6f, feet.z - 0.75f) * Mathf::Rad2Deg);
+    const Image seen = Shot("story-shadow");
+    EXPECT_TRUE(shadow->activeSelf()) << "gone before he could be seen";
+    {
+        Undrawn waiting;
+        Seconds(2.5f);
+    }
+    const Image gone = Shot("story-shadow-gone");
+    EXPECT_FALSE(shadow->activeSelf());
+    // Where he stood, between his feet and his head.
+    auto spot = [&](const Image& img) {
+        const Camera* cam = Camera::main();
+        const Vector3 a = cam->WorldToViewportPoint(feet + Vector3(0, 0.3f, 0));
+        const Vector3 b = cam->WorldToViewportPoint(feet + Vector3(0, 1.8f, 0));
+        const int x = int(a.x * img.width), y0 = int(a.y * img.height), y1 = int(b.y * img.height);
+        const int half = std::max(2, (y1 - y0) / 10);
+        double sum = 0;
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(img.height, y1); ++y)
+            for (int dx = -half; dx <= half; ++dx) {
+                if (x + dx < 0 || x + dx >= img.width) continue;
+                // Read back bottom row first, as the viewport counts.
+                const uint8_t* p = img.pixel(x + dx, img.height - 1 - y);
+                sum += (p[0] + p[1] + p[2]) / 3.0;
+                ++n;
+            }
+        return n ? sum / n : 0.0;
+    };
+    EXPECT_LT(spot(seen), spot(gone) * 0.8) << "he does not stand out from what is behind him";
+}
 
 // Text on the black fade screen: rows that hold lit pixels, gathered into bands (one band a line
 // of text), and whether anything lit touches the picture's left or right edge.
