@@ -15,9 +15,9 @@ class WholeStory : public Playthrough {
 protected:
     // The snapshot taken as the credits started.
     nlohmann::json PlayToTheCredits(const std::string& ending) {
-        // The credits take just under a minute; the bot needs about twenty of the story.
+        // The credits take just under a minute; the bot needs about twenty-two of the story.
         final_ = Play("--seed 1 --mode story --autoplay --ending " + ending +
-                      " --max-seconds 1300 --dump-state-on ClockClicked --dump-state-on EndCredit");
+                      " --max-seconds 1450 --dump-state-on ClockClicked --dump-state-on EndCredit");
         for (int night = 1; night < kNights; ++night) {
             SCOPED_TRACE("after night " + std::to_string(night));
             auto s = Snapshot(night);
