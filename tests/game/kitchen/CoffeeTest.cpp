@@ -72,6 +72,18 @@ protected:
         Seconds(0.6f);
         LookLevel();
     }
+    // Drops `cup` onto the machine, which holds a capsule, and returns the time its brew began (-1: none).
+    double CupOnLoadedMachine(Cup* cup) {
+        Take(cup);
+        LookLevel();
+        Seconds(0.5f);
+        Click(kRight);
+        for (int f = 0; f < 120; ++f) {
+            Frame();
+            if (machine->isBrewing()) return Time::time();
+        }
+        return -1;
+    }
     // Seconds from now until the cup is ready for its lid, or -1.
     double UntilPoured(float limit) {
         const double from = Time::time();
@@ -135,16 +147,8 @@ TEST_F(CoffeeTest, CupAndCapsuleInEitherOrderBrewOneCoffeeThatALidFinishes) {
 TEST_F(CoffeeTest, BrewingTakesItsFixedTime) {
     DropOnto(Capsule(), 0.7f);
     Cup* cup = EmptyCup();
-    Take(cup);
-    LookLevel();
-    Seconds(0.5f);
-    Click(kRight);
-    double start = -1;
-    for (int f = 0; f < 120 && start < 0; ++f) {
-        Frame();
-        if (machine->isBrewing()) start = Time::time();
-    }
-    ASSERT_GT(start, 0);
+    const double start = CupOnLoadedMachine(cup);
+    ASSERT_GT(start, 0) << "no brew";
     double full = -1;
     for (int f = 0; f < 60 * 12 && !machine->isPoured(); ++f) {
         Frame();
@@ -152,6 +156,38 @@ TEST_F(CoffeeTest, BrewingTakesItsFixedTime) {
     }
     EXPECT_NEAR(full - start, 9.6, 0.1);
     EXPECT_NEAR(Time::time() - start, 10.6, 0.1);
+}
+
+// The brew's stages by the seconds since it began: the capsule shown and sliding in, the green
+// light and the pour filling the cup, the pour's end, and the cup waiting for its lid.
+TEST_F(CoffeeTest, TheBrewPassesItsStagesOnTime) {
+    DropOnto(Capsule(), 0.7f);
+    Cup* cup = EmptyCup();
+    const double start = CupOnLoadedMachine(cup);
+    ASSERT_GT(start, 0) << "no brew";
+    const Vector3 from = machine->capsuleStartPos->position(), to = machine->capsuleEndPos->position();
+    struct Case {
+        double at;
+        bool capsuleShown, sliding, light, pouring;
+        float level;
+        bool poured;
+    } cases[] = {{0.2, true, false, false, false, 0, false},   {0.8, true, true, false, false, 0, false},
+                 {2.0, false, false, true, true, 5, false},    {5.6, false, false, true, true, 50, false},
+                 {10.0, false, false, true, true, 100, false}, {10.8, false, false, false, false, 100, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("at " + std::to_string(c.at) + " s");
+        while (Time::time() - start < c.at) Frame();
+        EXPECT_EQ(machine->fakeCapsuleObj->activeSelf(), c.capsuleShown);
+        if (c.sliding) {
+            const float d = Vector3::Distance(machine->fakeCapsuleObj->transform().position(), from);
+            EXPECT_GT(d, 0.01f);
+            EXPECT_LT(d, Vector3::Distance(from, to) - 0.01f);
+        }
+        EXPECT_EQ(machine->greenLight->activeSelf(), c.light);
+        EXPECT_EQ(machine->coffeePourObj->gameObject().activeSelf(), c.pouring);
+        EXPECT_NEAR(cup->coffeeValue(), c.level, 2.5f);
+        EXPECT_EQ(machine->isPoured(), c.poured);
+    }
 }
 
 TEST_F(CoffeeTest, EarlyLidsSecondCapsulesAndSecondCupsStayWhereTheyLie) {

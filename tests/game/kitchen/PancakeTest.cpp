@@ -128,6 +128,39 @@ TEST_F(PancakeTest, GrowingTakesFourTenthsOfASecondAndCookingWaitsForIt) {
     }
 }
 
+// Cook values, added step by step to a grown pancake: done at 100 (and one step never goes
+// further), burned from 185 once done, and never burned while burning is switched off.
+TEST_F(PancakeTest, CookValuesMakeAPancakeDoneAtAHundredAndBurnedAt185) {
+    struct Case {
+        std::vector<float> steps;
+        bool canBurn;
+        Bun::MeatType type;
+        const char* name;
+    } cases[] = {{{99}, true, Bun::MeatType::Raw, "Raw Pancake"},
+                 {{100}, true, Bun::MeatType::Done, "Pancake"},
+                 {{185}, true, Bun::MeatType::Done, "Pancake"},
+                 {{100, 84}, true, Bun::MeatType::Done, "Pancake"},
+                 {{100, 85}, true, Bun::MeatType::Burned, "Burned Pancake"},
+                 {{100, 85}, false, Bun::MeatType::Done, "Pancake"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.steps) + (c.canBurn ? "" : " without burning"));
+        gm->canBurnStuff = c.canBurn;
+        SceneObject* o = World::Get().Instantiate(*gm->allObjects[32], Vector3(3, 0.02f, 3), Quaternion::identity(),
+                                                  &loose->transform());
+        o->SetActive(true);
+        Pancake* p = o->GetComponent<Pancake>();
+        Seconds(0.45f);
+        ASSERT_TRUE(p->spawned());
+        for (float v : c.steps) p->AddCookValue(v);
+        EXPECT_EQ(p->meatType, c.type);
+        EXPECT_EQ(p->canInteract, c.type != Bun::MeatType::Raw) << "a raw pancake can be taken, or a cooked one not";
+        EXPECT_EQ(p->interactableName, c.name);
+        Destroy(o);
+        Frame();
+    }
+    gm->canBurnStuff = true;
+}
+
 TEST_F(PancakeTest, MovingTheAimRestartsTheCountAndAimingOffTheGrillPoursNothing) {
     Take(mix);
     LookAt({0, kCounterTop, kCounterZ});
