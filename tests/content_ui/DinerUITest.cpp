@@ -101,12 +101,7 @@ protected:
         Frame();
     }
 
-    static void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            World::Get().Step(1.0 / 60);
-            Draw2D::Clear();
-        }
-    }
+    static void Frame(int n = 1) { EngineScope::InterfaceFrames(n); }
     static void Seconds(float s) { Frame(int(s * 60 + 0.5f)); }
     static bool Until(const std::function<bool()>& done, float limit) {
         for (int i = 0; i < int(limit * 60); ++i) {

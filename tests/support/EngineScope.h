@@ -57,6 +57,14 @@ public:
         Canvas::SetScreenSize(w, h);
     }
 
+    // Steps the world `n` frames of 1/60 s with nobody looking: each frame's 2D drawing is dropped.
+    static void InterfaceFrames(int n) {
+        for (int i = 0; i < n; ++i) {
+            World::Get().Step(1.0 / 60);
+            Draw2D::Clear();
+        }
+    }
+
     bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
 
     std::vector<std::string> log;

@@ -98,12 +98,7 @@ protected:
         ASSERT_NE(ui, nullptr);
         Frame();
     }
-    static void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            World::Get().Step(1.0 / 60);
-            Draw2D::Clear();
-        }
-    }
+    static void Frame(int n = 1) { EngineScope::InterfaceFrames(n); }
     static SceneObject* Find(const char* path) {
         Canvas* root = FindObjectOfType<Canvas>();
         return root ? root->gameObject().Find(path) : nullptr;

@@ -170,12 +170,7 @@ public:
         player->LockCursor(true);
     }
 
-    void Frame(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            World::Get().Step(kFrame);
-            Draw2D::Clear();
-        }
-    }
+    void Frame(int n = 1) { scope.InterfaceFrames(n); }
     void Key(KeyCode key) {
         InputDevices::InjectKey(key, true);
         Frame();
