@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "ShippedScene.h"
+#include "engine/loc/Localization.h"
+#include "engine/text/FontLibrary.h"
 #include "engine/ui/TextGraphic.h"
 #include "game/kitchen/Bowl.h"
 #include "game/flow/Customer.h"
@@ -15,6 +17,7 @@
 #include "game/kitchen/FryerBasket.h"
 #include "game/kitchen/Grill.h"
 #include "game/kitchen/Meat.h"
+#include "game/ui/LanguageController.h"
 
 namespace {
 
@@ -345,6 +348,42 @@ TEST_F(DinerPlaythrough, AnEndlessCustomerWalksToTheCounterOrdersIsServedASaladA
     for (int i = 0; i < 60 * 5 && queue->GetCurrentCustomer() == served; ++i) Frame();
     EXPECT_NE(queue->GetCurrentCustomer(), served) << "no next customer came";
     EXPECT_NE(queue->GetCurrentCustomer(), nullptr);
+}
+
+// The order board in every language: the longest order the catalog can give is written in
+// glyphs the language's fonts have, inside each line's slot, at no less than 60% of its size.
+TEST_F(DinerPlaythrough, TheBoardWritesTheLongestOrderInEveryLanguage) {
+    FontLibrary::EnsureLoaded();
+    Localization::Initialize();
+    ASSERT_NE(LanguageController::instance, nullptr);
+    WhiteBoard* board = WhiteBoard::instance;
+    ASSERT_NE(board, nullptr);
+    const std::vector<OrdedItemNew> order = {{0, false, {14, 13, 23, 25, 10, 9}, -1}, {1, false, {14, 10, 9}, -1},
+                                             {20, false, {14, 25, 23}, -1}, {38, false, {}, -1}};
+    const int languages = int(Localization::availableLocales().size());
+    ASSERT_GE(languages, 17);
+    for (int language = 0; language < languages; ++language) {
+        SCOPED_TRACE(Localization::availableLocales()[size_t(language)].code);
+        PlayerPrefs::SetInt("languagePref", language);
+        LanguageController::instance->ChangeLanguage(language);
+        Frame(3);
+        board->UpdateWhiteBoard(order, false);
+        for (size_t line = 0; line < order.size(); ++line) {
+            TextMeshWorld* slot = board->whiteBoardText[line].get();
+            ASSERT_NE(slot, nullptr);
+            const UIRect r = slot->worldRect();
+            const float ppu = TextMeshWorld::kWorldRasterPixels / slot->fontSize;
+            const TextLayoutResult shown = slot->Layout(r.width, r.height, ppu);
+            EXPECT_EQ(shown.missingGlyphs, 0) << "line " << line << " \"" << slot->text << "\"";
+            ASSERT_FALSE(shown.lines.empty());
+            const TextOverflow kept = slot->overflow;
+            slot->overflow = TextOverflow::Overflow;
+            const float natural = slot->Layout(r.width, r.height, ppu).lines[0].height;
+            slot->overflow = kept;
+            EXPECT_GE(shown.lines[0].height, natural * 0.6f) << "line " << line << " is shrunk to a smudge";
+        }
+    }
+    Localization::Reset();
 }
 
 }  // namespace

@@ -15,11 +15,13 @@
 #include "engine/render/PngFile.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/text/FontLibrary.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/TextGraphic.h"
 #include "engine/ui/UISystem.h"
 #include "game/flow/Customer.h"
 #include "game/flow/CustomersController.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/TimerController.h"
 #include "game/flow/WhiteBoard.h"
 #include "game/kitchen/CraftingStation.h"
 #include "game/story/DialogController.h"
@@ -27,6 +29,8 @@
 #include "game/ui/EndScreens.h"
 #include "game/ui/FadeScreen.h"
 #include "game/ui/LanguageController.h"
+#include "game/ui/FeedbackPopup.h"
+#include "game/ui/MainMenu.h"
 #include "game/ui/RecipeDemo.h"
 #include "game/ui/UIController.h"
 
@@ -147,6 +151,37 @@ protected:
                 if (x % 2 == 0 && x + 1 <= box.x1 && std::abs(Luma(img, x, y) - Luma(img, x + 1, y)) > white / 5) ++w.split;
             }
         return w;
+    }
+
+    // The screen box of an interface element in picture pixels (y down from the top).
+    Box UIBox(const Image& img, const std::string& path) const {
+        SceneObject* o = Find(path);
+        EXPECT_NE(o, nullptr) << path;
+        auto* rt = o ? o->GetComponent<RectTransform>() : nullptr;
+        if (!rt) return {0, 0, 0, 0};
+        const UIRect r = rt->rect();
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (Vector2 c : {Vector2(r.x, r.y), Vector2(r.xMax(), r.y), Vector2(r.x, r.yMax()), Vector2(r.xMax(), r.yMax())}) {
+            Vector2 s = rt->screenMatrix() * c;
+            x0 = std::min(x0, s.x), x1 = std::max(x1, s.x);
+            y0 = std::min(y0, float(img.height) - s.y), y1 = std::max(y1, float(img.height) - s.y);
+        }
+        return {std::clamp(int(x0), 0, img.width - 1), std::clamp(int(y0), 0, img.height - 1), std::clamp(int(x1), 0, img.width - 1),
+                std::clamp(int(y1), 0, img.height - 1)};
+    }
+    // Pixels of an interface element that stand out from its ground (its median brightness) by
+    // more than a quarter of the full range: its writing or its marks.
+    int Strokes(const Image& img, const std::string& path) const {
+        const Box b = UIBox(img, path);
+        std::vector<int> lumas;
+        for (int y = b.y0; y <= b.y1; ++y)
+            for (int x = b.x0; x <= b.x1; ++x) lumas.push_back(Luma(img, x, y));
+        if (lumas.empty()) return 0;
+        std::nth_element(lumas.begin(), lumas.begin() + lumas.size() / 2, lumas.end());
+        const int ground = lumas[lumas.size() / 2];
+        int n = 0;
+        for (int l : lumas) n += std::abs(l - ground) > 64;
+        return n;
     }
 
     // A story guest of night `day` at the counter, pressed: its ordering dialog runs.
@@ -387,6 +422,71 @@ TEST_F(ScenePicture, ThePackageBoxLabelsReadFromAStepAway) {
     const Writing w = WritingIn(img, screen);
     EXPECT_GT(w.ink, 150) << "no dark writing on the label";
     EXPECT_GT(w.split, w.ink / 16) << "the label's writing is no sharper than the scene's pixels";
+}
+
+// The interface over Endless play at the window's size, as a player sees it: the order ticket
+// and the name of the first thing pointed at, the reason a dish is turned down, the countdown's
+// warning and the game over with the record. Each picture must show its piece where the
+// interface puts it.
+TEST_F(ScenePicture, TheHudShowsTheTicketTheNameTheReasonTheWarningAndTheGameOver) {
+    Load("Diner");
+    ASSERT_NE(MainMenu::instance, nullptr);
+    MainMenu::instance->StartEndlessMode();
+    TimerController* timer = TimerController::instance;
+    ASSERT_NE(timer, nullptr);
+    for (int i = 0; i < 60 * 20 && !timer->timerText->gameObject().activeInHierarchy(); ++i) Frame();
+    ASSERT_TRUE(timer->timerText->gameObject().activeInHierarchy()) << "Endless never started";
+    Seconds(1.5f);
+    WhiteBoard::instance->UpdateWhiteBoard({{0, false, {13, 14}, -1}, {1, false, {10}, -1}}, false);
+    StandAt(-0.6f, 1.05f, 0);
+    LookAt(Find("Kitchen/Counter/ServiceBell")->transform().position());
+    Frame(2);
+    Image play = Shot("hud-ticket-and-name");
+    EXPECT_GT(Strokes(play, "DinerUI/Canvas/Hud/Ticket/Panel"), 400) << "the order ticket shows no writing";
+    EXPECT_GT(Strokes(play, "DinerUI/Canvas/Hud/Info"), 60) << "the pointed-at name shows no writing";
+    EXPECT_GT(Strokes(play, "DinerUI/Canvas/Hud/Crosshair"), 8) << "the crosshair does not stand out";
+
+    UIController::instance->refusalPopup->Show("RefusedRaw");
+    Seconds(0.3f);
+    Image refused = Shot("hud-refusal");
+    EXPECT_GT(Strokes(refused, "DinerUI/Canvas/Hud/Refusal/Panel"), 150) << "the refusal shows no reason";
+
+    timer->currentTimerInSeconds = 8.4f;
+    Seconds(0.5f);
+    Image warning = Shot("hud-low-time");
+    const Box clock = UIBox(warning, "DinerUI/Canvas/Hud/Timer/Countdown");
+    int red = 0;
+    for (int y = clock.y0; y <= clock.y1; ++y)
+        for (int x = clock.x0; x <= clock.x1; ++x) {
+            const uint8_t* p = warning.pixel(x, y);
+            if (p[0] > 150 && p[0] > p[1] + 70 && p[0] > p[2] + 70) ++red;
+        }
+    EXPECT_GT(red, 300) << "the countdown under ten seconds is not red";
+
+    timer->currentTimerInSeconds = 0.2f;
+    Seconds(3.5f);
+    ASSERT_TRUE(timer->isGameOver());
+    Image over = Shot("game-over");
+    EXPECT_NE(FadeScreen::text().find("Best time"), std::string::npos);
+    EXPECT_GT(Strokes(over, "DinerUI/Canvas/Fade/Line"), 400) << "the game over shows no record";
+}
+
+// The kitchen at night, from the counter: pools of light over the stations with dark corners
+// between them, not an evenly lit room; what lies in the pools stays readable.
+TEST_F(ScenePicture, TheKitchenAtNightHasPoolsOfLightAndDarkCorners) {
+    Load("Diner");
+    if (UIController* ui = UIController::instance; ui && ui->mainMenuScreen) ui->mainMenuScreen->SetActive(false);
+    StandAt(-0.4f, 1.05f, 180);
+    LookAt(Find("Kitchen/WallClock")->transform().position() + Vector3(0, -0.6f, 0));
+    Frame(2);
+    Image img = Shot("kitchen-at-night");
+    std::vector<int> lumas;
+    for (int y = 0; y < img.height; y += 2)
+        for (int x = 0; x < img.width; x += 2) lumas.push_back(Luma(img, x, y));
+    std::sort(lumas.begin(), lumas.end());
+    auto share = [&](int percent) { return lumas[lumas.size() * size_t(percent) / 100]; };
+    EXPECT_LT(share(50), 30) << "no dark corners: the kitchen is lit evenly";
+    EXPECT_GT(share(99), share(50) * 4) << "no pools of light over the stations";
 }
 
 TEST_F(ScenePicture, AStoryGuestAtTheCounterAndABlackOutDarkensTheDiner) {

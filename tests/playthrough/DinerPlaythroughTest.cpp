@@ -62,4 +62,11 @@ TEST_F(DinerPlaythrough, TheGameStartsInTheIntroAndOpensTheMainMenuOverTheDiner)
     EXPECT_TRUE(s["menu"]["mainMenu"].get<bool>());
     EXPECT_FALSE(s["menu"]["pause"].get<bool>());
 }
+TEST_F(DinerPlaythrough, ANewCustomerIsAnnouncedByTheBell) {
+    auto s = Play("--mode endless --log-sounds --max-seconds 40");
+    ASSERT_TRUE(s.is_object());
+    ASSERT_TRUE(s["customer"]["ordered"].get<bool>()) << "no customer ordered in 40 s";
+    EXPECT_NE(log.find("Sound bell"), std::string::npos) << "the first order came in silently\n" << Tail();
+}
+
 }  // namespace
