@@ -5,6 +5,7 @@ import mechanisms as m
 
 # item identifiers
 BURGER, HOTDOG, SALAD, EGGS = 0, 1, 20, 38
+COFFEE, FRIES, PANCAKES = 7, 32, 37
 MUSTARD, KETCHUP, CHEDDAR, LETTUCE, TOMATO, ONION = 9, 10, 13, 14, 23, 25
 
 # speakers: indexes into the dialog controller's characters (DinerUI). A negative index is the
@@ -79,7 +80,7 @@ NIGHTS = [
         visit("Cole", 5, [item(EGGS)],
               ["Deputy Cole. Don't mind me, it's my break.", "Eggs and sausages, if the grill's hot."],
               ["That'll do. Marge hired you quick, huh.", "Lock up right when you go."])]),
-    # night 2: hot dogs, the radio, June asks after Dell
+    # night 2: hot dogs and fries, the radio, June asks after Dell
     dict(call=dialog(-1, "Marge radio", [
         t("It's Marge. Keep the radio on tonight, will you?", MARGE),
         t("Hot dogs are on the menu now. Sausage, bun, done.", MARGE),
@@ -89,22 +90,22 @@ NIGHTS = [
         visit("Wes", 7, [item(HOTDOG, MUSTARD, KETCHUP)],
               ["Wes, night radio. On the air in forty minutes.", "Hot dog, mustard and ketchup. Fuel for the voice."],
               ["A trucker called in last night. Lights in the fields.", "Third one this week. Keep listening, cook."]),
-        visit("June", 9, [item(SALAD, LETTUCE, ONION)],
-              ["Hey. I'm June. Just passing through.", "A salad with onion, if that's a thing here."],
+        visit("June", 9, [item(FRIES)],
+              ["Hey. I'm June. Just passing through.", "Fries, if that's a thing here."],
               ["Did Dell say goodbye? When he left, I mean.", "He always said goodbye. Always."]),
         visit("Cole", 52, [item(EGGS)], ["Eggs and sausages, cook. Quiet night, for once."],
               ["Marge says you're doing fine. Keep it that way."]),
         visit("Hank", 11, [item(BURGER, CHEDDAR, LETTUCE, KETCHUP), item(HOTDOG, KETCHUP)],
               ["Me again. Road's been dead quiet both ways.", "Burger, cheese, lettuce, ketchup. And a hot dog, ketchup."],
               ["Good. You're quicker than Dell was."])]),
-    # night 3: the first black-out, Cole leaves his number
+    # night 3: coffee and pancakes, the first black-out, Cole leaves his number
     dict(call=dialog(-2, "Marge wiring", [
         t("Marge. Busy week, so listen.", MARGE),
         t("The wiring's old. If the lights go, find the electric box.", MARGE),
         t("Don't wait in the dark. Nobody likes that.", MARGE)], phone=True),
          visits=[
-        visit("Rosa", 13, [item(EGGS)],
-              ["Rosa. Night shift at County, twelve hours of it.", "Eggs and sausages, please. I haven't eaten since noon."],
+        visit("Rosa", 13, [item(COFFEE), item(PANCAKES)],
+              ["Rosa. Night shift at County, twelve hours of it.", "Coffee and pancakes, please. I haven't eaten since noon."],
               ["Your hands shook when the lights went. Mine too.", "There was someone by the window. Did you see?"]),
         visit("Cole", 15, [item(EGGS), item(HOTDOG, MUSTARD)],
               ["Evening. Power's out on half the county road.", "Eggs and sausages. And a hot dog, mustard, for the car."],
