@@ -153,15 +153,17 @@ void App::Loop() {
         double realDt = o_.headless ? o_.fixedDt : std::chrono::duration<double>(start - last).count();
         last = start;
         if (snapshots_) snapshots_->Watch();
+        // A menu that comes with this frame's scene swap is drawn the frame after.
+        const bool menuDrawn = MainMenu::instance != nullptr;
         World::Get().Step(realDt);
-        PresentFrame();
+        PresentFrame(menuDrawn);
         // Only --bench reads the frame times; a long run without it keeps none.
         if (o_.bench) frameMs_.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         if (!o_.headless) FramePacer::EndFrame();
     }
 }
 
-void App::PresentFrame() {
+void App::PresentFrame(bool menuDrawn) {
     Draw2D::Clear();
     TakeDueScreenshots();
     if (Window::Get()) {
@@ -171,7 +173,7 @@ void App::PresentFrame() {
     if (o_.bench && menuFrameAt_ < 0) {
         const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
         if (firstFrameAt_ < 0) firstFrameAt_ = now;
-        if (MainMenu::instance) menuFrameAt_ = now;
+        if (menuDrawn) menuFrameAt_ = now;
     }
 }
 

@@ -24,7 +24,7 @@ private:
     void Shutdown();
     bool ShouldStop() const;
     void TakeDueScreenshots();
-    void PresentFrame();
+    void PresentFrame(bool menuDrawn);
     void PrintBench() const;
 
     Options o_;

@@ -23,7 +23,10 @@ std::set<std::string>& Reported() {
 }  // namespace
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int frequency)
-    : name_(std::move(name)), samples_(std::move(samples)), frequency_(frequency) {}
+    : name_(std::move(name)), samples_(std::move(samples)), count_(int(samples_.size())), frequency_(frequency) {}
+
+AudioClip::AudioClip(std::string name, std::shared_future<std::vector<float>> pending, int count, int frequency)
+    : name_(std::move(name)), pending_(std::move(pending)), count_(count), frequency_(frequency) {}
 
 AudioClip::~AudioClip() { ReleaseBuffer(); }
 
@@ -57,10 +60,11 @@ void AudioClip::ClearLibrary() {
 }
 
 unsigned int AudioClip::buffer() {
-    if (buffer_ || Audio::isNullOutput() || samples_.empty()) return buffer_;
-    std::vector<int16_t> pcm(samples_.size());
-    for (size_t i = 0; i < samples_.size(); ++i)
-        pcm[i] = int16_t(std::lround(std::clamp(samples_[i], -1.f, 1.f) * 32767.f));
+    if (buffer_ || Audio::isNullOutput() || count_ == 0) return buffer_;
+    const std::vector<float>& samples = data();
+    std::vector<int16_t> pcm(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i)
+        pcm[i] = int16_t(std::lround(std::clamp(samples[i], -1.f, 1.f) * 32767.f));
     ALuint b = 0;
     alGetError();
     alGenBuffers(1, &b);

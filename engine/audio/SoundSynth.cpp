@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <set>
+#include <system_error>
 #include <vector>
 #include <nlohmann/json.hpp>
 
@@ -384,24 +386,8 @@ void RenderLayer(const Layer& l, float pitch, float length, int sr, Rng& rng, st
         out[i] *= a;
     }
 }
-}  // namespace
-
-std::shared_ptr<AudioClip> SoundSynth::FromRecipe(const std::string& text, const std::string& name, const std::string& file,
-                                                  std::string* error) {
-    LoadContext ctx;
-    ctx.file = file;
-    json doc;
-    std::string parseError;
-    if (!ContentJson::Parse(text, file, doc, parseError)) {
-        if (error) *error = parseError;
-        return nullptr;
-    }
-    Recipe r;
-    Parser p(ctx);
-    if (!p.ReadRecipe(doc, r)) {
-        if (error) *error = ctx.error;
-        return nullptr;
-    }
+// The recipe's samples: every layer rendered and mixed, the loop folded, the peak set.
+std::vector<float> Synthesize(const Recipe& r) {
     int sr = r.sampleRate;
     std::vector<float> mix(size_t(r.duration * float(sr)), 0.f), part;
     for (size_t li = 0; li < r.layers.size(); ++li) {
@@ -431,7 +417,44 @@ std::shared_ptr<AudioClip> SoundSynth::FromRecipe(const std::string& text, const
     for (float s : mix) peak = std::max(peak, std::fabs(s));
     if (peak > 0)
         for (float& s : mix) s *= r.peak / peak;
-    return std::make_shared<AudioClip>(name, std::move(mix), sr);
+    return mix;
+}
+
+// How many samples Synthesize makes, known before it runs.
+size_t SampleCount(const Recipe& r) {
+    size_t n = size_t(r.duration * float(r.sampleRate));
+    return r.loopCrossfade > 0 ? n - size_t(r.loopCrossfade * float(r.sampleRate)) : n;
+}
+}  // namespace
+
+std::shared_ptr<AudioClip> SoundSynth::FromRecipe(const std::string& text, const std::string& name, const std::string& file,
+                                                  std::string* error) {
+    LoadContext ctx;
+    ctx.file = file;
+    json doc;
+    std::string parseError;
+    if (!ContentJson::Parse(text, file, doc, parseError)) {
+        if (error) *error = parseError;
+        return nullptr;
+    }
+    Recipe r;
+    Parser p(ctx);
+    if (!p.ReadRecipe(doc, r)) {
+        if (error) *error = ctx.error;
+        return nullptr;
+    }
+    // The samples are made on another thread; the clip waits for them where they are first read.
+    auto recipe = std::make_shared<const Recipe>(std::move(r));
+    std::shared_future<std::vector<float>> samples;
+    try {
+        samples = std::async(std::launch::async, [recipe] { return Synthesize(*recipe); }).share();
+    } catch (const std::system_error&) {
+        // No thread to spare: make them here.
+        std::promise<std::vector<float>> now;
+        now.set_value(Synthesize(*recipe));
+        samples = now.get_future().share();
+    }
+    return std::make_shared<AudioClip>(name, std::move(samples), int(SampleCount(*recipe)), recipe->sampleRate);
 }
 
 std::shared_ptr<AudioClip> SoundSynth::Load(const std::string& name, std::string* error) {

@@ -261,7 +261,9 @@ bool PrefsStore::Prepare(std::string& reason) {
         const char* sql;
     } const statements[] = {
         {&get_, "SELECT type, value FROM prefs WHERE key = ?1"},
-        {&set_, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)"},
+        // Storing the value a key already has writes nothing, so it costs no wait for the disk.
+        {&set_, "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) ON CONFLICT(key) DO UPDATE SET type = excluded.type, "
+                "value = excluded.value WHERE type IS NOT excluded.type OR value IS NOT excluded.value"},
         {&delete_, "DELETE FROM prefs WHERE key = ?1"},
         {&deleteAll_, "DELETE FROM prefs"},
     };

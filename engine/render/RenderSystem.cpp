@@ -19,6 +19,7 @@ struct RenderSystem::Impl {
     RenderStats stats;
     int width = 0, height = 0;
     bool drawn = false;
+    size_t compiledShaders = 0;
 };
 
 namespace {
@@ -67,6 +68,10 @@ void RenderSystem::Shutdown() {
 
 void RenderSystem::Render() {
     Impl& m = *impl_;
+    // Shaders compile in the frame their material was loaded: a scene loading in the background
+    // compiles its shaders behind the loading screen instead of in its own first frame.
+    const auto& shaders = Shader::loadOrder();
+    for (; m.compiledShaders < shaders.size(); ++m.compiledShaders) m.device.ProgramFor(*shaders[m.compiledShaders]);
     ++m.device.frame;
     int w = Camera::screenWidth(), h = Camera::screenHeight();
     m.width = w;

@@ -18,6 +18,7 @@ struct Registry {
     std::unordered_map<std::string, std::unique_ptr<Shader>> byName;
     std::vector<std::unique_ptr<Shader>> forgotten;
     std::vector<std::unique_ptr<Shader>> made;
+    std::vector<Shader*> loadOrder;
     std::unordered_map<std::string, int> ids;
     std::vector<std::string> names;
     std::unordered_map<int, Vector4> globalVectors;
@@ -223,8 +224,11 @@ Shader* Shader::Find(const std::string& name) {
     }
     Shader* raw = s.get();
     r.byName[name] = std::move(s);
+    r.loadOrder.push_back(raw);
     return raw;
 }
+
+const std::vector<Shader*>& Shader::loadOrder() { return reg().loadOrder; }
 
 void Shader::ClearLookupCache() {
     auto& r = reg();

@@ -51,6 +51,8 @@ class Shader {
 public:
     // Null when there is no such file; a file that cannot be read as a shader is logged once.
     static Shader* Find(const std::string& name);
+    // Every shader Find has loaded, oldest first (forgotten ones stay alive, so they stay listed).
+    static const std::vector<Shader*>& loadOrder();
     // A shader made from text (tests, generated shaders); null with `error` set when it is bad.
     static Shader* FromSource(const std::string& name, const std::string& source, std::string* error = nullptr);
 

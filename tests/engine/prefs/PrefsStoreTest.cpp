@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <limits>
 #include <variant>
 
@@ -177,6 +179,43 @@ TEST_F(PrefsStoreTest, WritingAnotherKindReplacesTheType) {
     EXPECT_EQ(store.GetInt("k", -1), -1);
     EXPECT_EQ(store.GetString("k"), "five");
     EXPECT_EQ(RawColumn(dbPath(), "SELECT type FROM prefs WHERE key = 'k'"), std::vector<std::string>{"string"});
+}
+
+// SQLite's file change counter (big-endian, at byte 24 of the header) counts committed writes.
+uint32_t ChangeCounter(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    unsigned char b[28] = {};
+    f.read(reinterpret_cast<char*>(b), sizeof b);
+    return uint32_t(b[24]) << 24 | uint32_t(b[25]) << 16 | uint32_t(b[26]) << 8 | uint32_t(b[27]);
+}
+
+TEST_F(PrefsStoreTest, StoringTheValueAKeyHasWritesNothingAndAnyOtherValueOrKindWrites) {
+    Reopen();
+    store.SetInt("runs", 3);
+    store.SetFloat("volume", 0.5f);
+    store.SetString("name", "ana");
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        bool writes;
+    } const cases[] = {
+        {"the same int", [&] { store.SetInt("runs", 3); }, false},
+        {"the same float", [&] { store.SetFloat("volume", 0.5f); }, false},
+        {"the same string", [&] { store.SetString("name", "ana"); }, false},
+        {"another int", [&] { store.SetInt("runs", 4); }, true},
+        {"another float", [&] { store.SetFloat("volume", 0.25f); }, true},
+        {"another string", [&] { store.SetString("name", "bo"); }, true},
+        {"the same number as a float", [&] { store.SetFloat("runs", 4.0f); }, true},
+        {"a new key", [&] { store.SetInt("fresh", 0); }, true},
+    };
+    for (const Case& c : cases) {
+        const uint32_t before = ChangeCounter(dbPath());
+        c.set();
+        EXPECT_EQ(ChangeCounter(dbPath()) != before, c.writes) << c.what;
+    }
+    EXPECT_EQ(store.GetInt("runs", -1), -1);
+    EXPECT_FLOAT_EQ(store.GetFloat("runs"), 4.0f);
+    EXPECT_EQ(store.GetString("name"), "bo");
 }
 
 TEST_F(PrefsStoreTest, AbsentKeysReadAsDefaults) {
