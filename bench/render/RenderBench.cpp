@@ -1,6 +1,6 @@
 // Frame time of the test diner at 1280x720 with render scale 0.5: the plain scene, the scene
-// with the three retro effects, and with 100 or 10,000 decal marks on top; and the reference, the
-// same diner drawn by a bare GL program.
+// with the three retro effects, with 100 or 10,000 decal marks on top, and with 5,000 crates of
+// one mesh (or of 5,000 copies of it); and the reference, the same diner drawn by a bare GL program.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,6 +14,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DecalProjector.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderPipelineSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/TextureGenerator.h"
@@ -87,7 +89,23 @@ void AddDecals(int count) {
     }
 }
 
-void Frames(benchmark::State& state, bool post, int decals) {
+// Crates stacked on the floor in rows, of one material; `shared` gives them one mesh, as content
+// that places many copies of a prop does, otherwise each its own copy (drawn one by one).
+void AddProps(int count, bool shared) {
+    auto mat = Material::Create("Retro/Lit");
+    mat->SetMainTexture(std::make_shared<Texture>(TextureGenerator::Noise(16, Color(0.5f, 0.35f, 0.2f), Color(0.7f, 0.5f, 0.3f), 2, 1, 7)));
+    auto mesh = std::make_shared<Mesh>(MeshBuilder::Box(Vector3(0.08f, 0.08f, 0.08f)));
+    SceneObject* parent = World::Get().CreateObject("Props");
+    for (int i = 0; i < count; ++i) {
+        SceneObject* o = World::Get().CreateObject("Crate", &parent->transform());
+        o->transform().SetPosition(Vector3(-4.5f + 0.09f * float(i % 100), 0.04f + 0.09f * float(i / 1000), -2.5f + 0.1f * float(i / 100 % 10)));
+        auto* r = o->AddComponent<MeshRenderer>();
+        r->mesh = shared ? mesh : std::make_shared<Mesh>(*mesh);
+        r->sharedMaterials = {mat};
+    }
+}
+
+void Frames(benchmark::State& state, bool post, int decals, int props = 0, bool sharedProps = true) {
     if (!Start()) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
@@ -97,6 +115,7 @@ void Frames(benchmark::State& state, bool post, int decals) {
         return;
     }
     if (decals) AddDecals(decals);
+    if (props) AddProps(props, sharedProps);
     Camera::main()->renderPostProcessing = post;
     for (int i = 0; i < 10; ++i) World::Get().Step(1.0 / 60.0);
     RenderSystem::Get()->WaitForGpu();
@@ -148,6 +167,7 @@ void BM_DinerPlain(benchmark::State& state) { Frames(state, false, 0); }
 void BM_DinerRetroEffects(benchmark::State& state) { Frames(state, true, 0); }
 void BM_DinerRetroEffects100Decals(benchmark::State& state) { Frames(state, true, 100); }
 void BM_DinerRetroEffects10kDecals(benchmark::State& state) { Frames(state, true, 10000); }
+void BM_DinerRetroEffects5kProps(benchmark::State& state) { Frames(state, true, 0, 5000, state.range(0) != 0); }
 
 }  // namespace
 
@@ -156,6 +176,7 @@ BENCHMARK(BM_DinerPlain)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()
 BENCHMARK(BM_DinerRetroEffects)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_DinerRetroEffects100Decals)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_DinerRetroEffects10kDecals)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_DinerRetroEffects5kProps)->Arg(0)->Arg(1)->ArgName("sharedMesh")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 int main(int argc, char** argv) {
     RegisterEngineTypes();

@@ -1,6 +1,14 @@
 // What the renderer sets for every draw. View space looks down +Z (the game's left-handed axes).
+#if defined(VERTEX) && defined(NG_INSTANCED)
+// Many copies of a mesh in one draw: each instance brings its own two matrices.
+layout(location = 4) in mat4 ng_InstanceToWorld;
+layout(location = 8) in mat4 ng_InstanceNormalMatrix;
+#define ng_ObjectToWorld ng_InstanceToWorld
+#define ng_NormalMatrix ng_InstanceNormalMatrix
+#else
 uniform mat4 ng_ObjectToWorld;
 uniform mat4 ng_NormalMatrix;    // inverse transpose of ng_ObjectToWorld
+#endif
 uniform mat4 ng_MatrixV;
 uniform mat4 ng_MatrixP;
 uniform mat4 ng_MatrixVP;

@@ -92,6 +92,7 @@ bool GLDevice::Init(std::string& error) {
     glGenBuffers(1, &cubeIbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, cubeIbo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(idx), idx, GL_STATIC_DRAW);
+    glGenBuffers(1, &meshInstanceVbo_);
     glGenBuffers(1, &instanceVbo_);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     // Per instance: the box-to-world matrix, the three rows of world-to-box, and the fade.
@@ -136,9 +137,11 @@ void GLDevice::Shutdown() {
     textures_.clear();
     for (auto& [id, t] : images_) glDeleteTextures(1, &t.tex);
     images_.clear();
-    for (auto& [id, p] : programs_)
-        if (p.program) glDeleteProgram(p.program);
-    programs_.clear();
+    for (auto* programs : {&programs_, &instancedPrograms_}) {
+        for (auto& [id, p] : *programs)
+            if (p.program) glDeleteProgram(p.program);
+        programs->clear();
+    }
     for (auto* rt : targets_) {
         FreeTarget(*rt);
         delete rt;
@@ -153,6 +156,7 @@ void GLDevice::Shutdown() {
     glDeleteBuffers(1, &cubeVbo_);
     glDeleteBuffers(1, &cubeIbo_);
     glDeleteBuffers(1, &instanceVbo_);
+    glDeleteBuffers(1, &meshInstanceVbo_);
     glDeleteBuffers(3, decalBuffers_);
     glDeleteTextures(3, decalTextures_);
     GpuResources::SetDeviceAlive(false);
@@ -236,11 +240,12 @@ GLuint GLDevice::ImageTexture(const Image* img) {
     return g.tex;
 }
 
-GpuProgram* GLDevice::ProgramFor(const Shader& shader) {
-    GpuProgram& p = programs_[shader.id()];
+GpuProgram* GLDevice::ProgramFor(const Shader& shader, bool instanced) {
+    GpuProgram& p = (instanced ? instancedPrograms_ : programs_)[shader.id()];
     if (p.program || p.failed) return p.failed ? nullptr : &p;
-    std::string vs = "#version 330 core\n#define VERTEX\n#line 1 0\n" + shader.source();
-    std::string fs = "#version 330 core\n#define FRAGMENT\nlayout(location = 1) out vec4 ng_MaskOut;\n"
+    const std::string defines = instanced ? "#define NG_INSTANCED\n" : "";
+    std::string vs = "#version 330 core\n#define VERTEX\n" + defines + "#line 1 0\n" + shader.source();
+    std::string fs = "#version 330 core\n#define FRAGMENT\n" + defines + "layout(location = 1) out vec4 ng_MaskOut;\n"
                      "uniform float ng_Outlined;\n#define main ng_user_main\n#line 1 0\n" +
                      shader.source() + "\n#undef main\nvoid main() { ng_user_main(); ng_MaskOut = vec4(ng_Outlined); }\n";
     auto compile = [&](GLenum stage, const std::string& src, std::string& log) -> GLuint {
@@ -276,6 +281,12 @@ GpuProgram* GLDevice::ProgramFor(const Shader& shader) {
     }
     if (v) glDeleteShader(v);
     if (f) glDeleteShader(f);
+    if (!prog && instanced) {
+        // Shaders with matrices of their own draw one object at a time; the plain program says why
+        // if that one fails too.
+        p.failed = true;
+        return nullptr;
+    }
     if (!prog) {
         std::string files;
         for (size_t i = 0; i < shader.files().size(); ++i)
@@ -313,8 +324,8 @@ void GLDevice::SetFrameUniforms(const FrameUniforms& f) {
     ++frameStamp_;
 }
 
-GpuProgram* GLDevice::Use(const Shader& shader) {
-    GpuProgram* p = ProgramFor(shader);
+GpuProgram* GLDevice::Use(const Shader& shader, bool instanced) {
+    GpuProgram* p = ProgramFor(shader, instanced);
     if (!p) return nullptr;
     if (program_ != p->program) {
         glUseProgram(p->program);
@@ -444,6 +455,25 @@ void GLDevice::SetRenderState(const ShaderRenderState& s) {
     }
 }
 
+void GLDevice::DrawInstanced(const GpuMesh& mesh, int indexStart, int indexCount, const std::vector<float>& matrices) {
+    const GLsizei count = GLsizei(matrices.size() / 32);
+    if (count == 0 || indexCount <= 0) return;
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, meshInstanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(matrices.size() * sizeof(float)), matrices.data(), GL_STREAM_DRAW);
+    // Per instance: object-to-world, then the normal matrix, a column to each location.
+    const GLsizei stride = 32 * sizeof(float);
+    for (GLuint i = 0; i < 8; ++i) {
+        glEnableVertexAttribArray(kInstanceLocation + i);
+        glVertexAttribPointer(kInstanceLocation + i, 4, GL_FLOAT, GL_FALSE, stride, (void*)(size_t(i) * 4 * sizeof(float)));
+        glVertexAttribDivisor(kInstanceLocation + i, 1);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, (void*)(size_t(indexStart) * sizeof(uint32_t)), count);
+    // The mesh's single draws read no instance data.
+    for (GLuint i = 0; i < 8; ++i) glDisableVertexAttribArray(kInstanceLocation + i);
+    ++drawCalls;
+}
+
 void GLDevice::DrawFullscreen() {
     glDisable(GL_CULL_FACE);
     glBindVertexArray(emptyVao_);
@@ -562,11 +592,12 @@ void GLDevice::CollectGarbage(uint64_t now) {
             glDeleteTextures(1, &it->second.tex);
             textures_.erase(it);
         }
-        if (auto it = programs_.find(id); it != programs_.end()) {
-            if (it->second.program) glDeleteProgram(it->second.program);
-            if (program_ == it->second.program) program_ = 0;
-            programs_.erase(it);
-        }
+        for (auto* programs : {&programs_, &instancedPrograms_})
+            if (auto it = programs->find(id); it != programs->end()) {
+                if (it->second.program) glDeleteProgram(it->second.program);
+                if (program_ == it->second.program) program_ = 0;
+                programs->erase(it);
+            }
     }
     for (auto it = images_.begin(); it != images_.end();) {
         if (it->second.lastUsed + 3 < now) {

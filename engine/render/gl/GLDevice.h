@@ -108,7 +108,9 @@ public:
     // White for a null texture.
     GLuint TextureFor(const Texture* tex, bool blackDefault = false);
     GLuint ImageTexture(const Image* img);
-    GpuProgram* ProgramFor(const Shader& shader);
+    // `instanced`: the variant that takes each instance's matrices from vertex attributes (null
+    // when the shader cannot be drawn that way).
+    GpuProgram* ProgramFor(const Shader& shader, bool instanced = false);
 
     RenderTarget* GetTemporary(int w, int h, int depthBits, FilterMode filter, RenderTextureFormat format);
     void Release(RenderTarget* rt);
@@ -120,7 +122,7 @@ public:
     void SetFrameUniforms(const FrameUniforms& f);
     const FrameUniforms& frameUniforms() const { return frame_; }
     // Binds the program and its per-view uniforms; null when the shader does not compile.
-    GpuProgram* Use(const Shader& shader);
+    GpuProgram* Use(const Shader& shader, bool instanced = false);
     // Uploads the material's values (or the shader's defaults) and binds its textures.
     // `mainTexOverride` replaces "_MainTex" (blits); `outlined` marks pixels for the outline.
     void ApplyMaterial(GpuProgram& p, const Shader& shader, const Material* m, GLuint mainTexOverride = 0);
@@ -131,6 +133,9 @@ public:
     void ClearGlobalRenderTextures() { globalRT_.clear(); ++globalsVersion_; }
 
     void DrawFullscreen();
+    // One draw of a mesh range for every 32 floats of `matrices` (object-to-world, normal matrix).
+    void DrawInstanced(const GpuMesh& mesh, int indexStart, int indexCount, const std::vector<float>& matrices);
+    static constexpr GLuint kInstanceLocation = 4;
     // The window's back buffer as RGBA rows, bottom row first (GL's order).
     void ReadBackBuffer(int w, int h, uint8_t* rgba);
     void Finish();
@@ -152,7 +157,7 @@ private:
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint64_t, GpuTexture> textures_;
     std::unordered_map<const Image*, GpuTexture> images_;
-    std::unordered_map<uint64_t, GpuProgram> programs_;
+    std::unordered_map<uint64_t, GpuProgram> programs_, instancedPrograms_;
     std::vector<RenderTarget*> targets_;
     std::vector<CameraTarget> cameraTargets_;
     std::unordered_map<int, GLuint> globalRT_;
@@ -160,7 +165,7 @@ private:
     FrameUniforms frame_;
     uint64_t frameStamp_ = 1;
     GLuint whiteTex_ = 0, blackTex_ = 0;
-    GLuint emptyVao_ = 0, cubeVao_ = 0, cubeVbo_ = 0, cubeIbo_ = 0, instanceVbo_ = 0;
+    GLuint emptyVao_ = 0, cubeVao_ = 0, cubeVbo_ = 0, cubeIbo_ = 0, instanceVbo_ = 0, meshInstanceVbo_ = 0;
     GLuint decalBuffers_[3] = {}, decalTextures_[3] = {};
 
     GLuint program_ = 0;

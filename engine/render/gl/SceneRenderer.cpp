@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -274,6 +275,8 @@ void SceneRenderer::Collect(Camera& cam, const Frustum& fr, const Vector3& eye) 
         if (!mesh || mesh->indices.empty()) continue;
         it.mesh = mesh;
         it.model = r->transform().localToWorldMatrix();
+        it.mirrored = it.model.determinant() < 0;
+        it.lights = PickLights(b);
         int subs = std::max(1, mesh->subMeshCount());
         for (int s = 0; s < subs; ++s) {
             DrawItem sub = it;
@@ -292,6 +295,11 @@ void SceneRenderer::Collect(Camera& cam, const Frustum& fr, const Vector3& eye) 
         if (a.queue != b.queue) return a.queue < b.queue;
         if (a.material->shader() != b.material->shader()) return a.material->shader() < b.material->shader();
         if (a.material != b.material) return a.material < b.material;
+        // Copies of a mesh under the same lights side by side, so that they draw as one.
+        if (a.mesh != b.mesh) return a.mesh && b.mesh ? a.mesh->gpuId() < b.mesh->gpuId() : a.mesh < b.mesh;
+        if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
+        if (a.mirrored != b.mirrored) return b.mirrored;
+        if (!(a.lights == b.lights)) return a.lights < b.lights;
         return a.distance < b.distance;
     });
     std::stable_sort(transparent_.begin(), transparent_.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -300,16 +308,16 @@ void SceneRenderer::Collect(Camera& cam, const Frustum& fr, const Vector3& eye) 
     });
 }
 
-void SceneRenderer::SelectLights(const Bounds& b, LightData& out) const {
-    out.count = 0;
+SceneRenderer::LightPick SceneRenderer::PickLights(const Bounds& b) const {
     struct Pick {
         float score;
-        const SceneLight* l;
+        size_t index;
     };
     Pick picks[64];
     int n = 0;
     float radius = b.extents.magnitude();
-    for (const SceneLight& l : lights_) {
+    for (size_t i = 0; i < lights_.size(); ++i) {
+        const SceneLight& l = lights_[i];
         float score;
         if (l.kind == 0) score = 1e9f + l.intensity;
         else {
@@ -317,46 +325,102 @@ void SceneRenderer::SelectLights(const Bounds& b, LightData& out) const {
             if (d >= l.range) continue;
             score = l.intensity * (1 - d / l.range);
         }
-        if (n < 64) picks[n++] = {score, &l};
+        if (n < 64) picks[n++] = {score, i};
     }
     std::sort(picks, picks + n, [](const Pick& a, const Pick& b) { return a.score > b.score; });
-    for (int i = 0; i < n && i < 8; ++i) {
-        const SceneLight& l = *picks[i].l;
+    LightPick out;
+    out.count = uint16_t(std::min(n, 8));
+    for (int i = 0; i < out.count; ++i) out.index[size_t(i)] = uint16_t(picks[i].index);
+    return out;
+}
+
+void SceneRenderer::FillLights(const LightPick& pick, LightData& out) const {
+    out.count = pick.count;
+    for (int i = 0; i < pick.count; ++i) {
+        const SceneLight& l = lights_[pick.index[size_t(i)]];
         float* p = out.pos[i];
         p[0] = l.pos.x, p[1] = l.pos.y, p[2] = l.pos.z, p[3] = float(l.kind);
         float* d = out.dir[i];
         d[0] = l.dir.x, d[1] = l.dir.y, d[2] = l.dir.z, d[3] = l.cosHalf;
         float* c = out.color[i];
         c[0] = l.color.r, c[1] = l.color.g, c[2] = l.color.b, c[3] = l.range;
-        out.count = i + 1;
     }
 }
 
 void SceneRenderer::DrawItems(std::vector<DrawItem>& items, Camera& cam, RenderStats& stats) {
     uint64_t frame = dev_.frame;
-    for (auto& it : items) {
+    for (size_t i = 0; i < items.size();) {
+        DrawItem& it = items[i];
         if (it.particles) {
             DrawParticles(it, cam, stats);
+            ++i;
             continue;
         }
-        DrawMeshItem(it);
-        if (it.subMesh == 0) {
-            ++stats.renderers;
-            if (it.outlined) ++stats.outlined;
+        LightData lights;
+        FillLights(it.lights, lights);
+        size_t run = SameDrawRun(items, i);
+        if (run < 2 || !DrawMeshRun(items, i, run, lights)) {
+            run = 1;
+            DrawMeshItem(it, lights);
         }
-        it.renderer->MarkVisible(frame);
+        for (size_t k = i; k < i + run; ++k) {
+            if (items[k].subMesh == 0) {
+                ++stats.renderers;
+                if (items[k].outlined) ++stats.outlined;
+            }
+            items[k].renderer->MarkVisible(frame);
+        }
+        i += run;
     }
 }
 
-void SceneRenderer::DrawMeshItem(const DrawItem& it) {
+size_t SceneRenderer::SameDrawRun(const std::vector<DrawItem>& items, size_t first) const {
+    const DrawItem& a = items[first];
+    size_t n = 1;
+    for (size_t k = first + 1; k < items.size(); ++k, ++n) {
+        const DrawItem& b = items[k];
+        if (b.particles || b.mesh != a.mesh || b.subMesh != a.subMesh || b.material != a.material || b.outlined != a.outlined ||
+            b.mirrored != a.mirrored || !(b.lights == a.lights))
+            break;
+    }
+    return n;
+}
+
+bool SceneRenderer::DrawMeshRun(const std::vector<DrawItem>& items, size_t first, size_t count, const LightData& lights) {
+    const DrawItem& it = items[first];
+    Shader* shader = it.material->shader();
+    GpuProgram* p = dev_.Use(*shader, true);
+    if (!p) return false;
+    int start = 0, indices = int(it.mesh->indices.size());
+    if (it.subMesh < it.mesh->subMeshCount()) {
+        start = it.mesh->subMeshes[size_t(it.subMesh)].indexStart;
+        indices = it.mesh->subMeshes[size_t(it.subMesh)].indexCount;
+    }
+    if (indices <= 0) return true;
+    GpuMesh* gm = dev_.MeshFor(*it.mesh);
+    dev_.SetRenderState(shader->state());
+    dev_.ApplyMaterial(*p, *shader, it.material);
+    dev_.SetObject(*p, Matrix4x4::identity(), &lights, it.outlined);
+    instanceData_.clear();
+    for (size_t k = first; k < first + count; ++k) {
+        const Matrix4x4& m = items[k].model;
+        instanceData_.insert(instanceData_.end(), m.m, m.m + 16);
+        Matrix4x4 n = m.inverse().transpose();
+        instanceData_.insert(instanceData_.end(), n.m, n.m + 16);
+    }
+    if (it.mirrored) glFrontFace(GL_CCW);
+    dev_.DrawInstanced(*gm, start, indices, instanceData_);
+    if (it.mirrored) glFrontFace(GL_CW);
+    return true;
+}
+
+void SceneRenderer::DrawMeshItem(const DrawItem& it, const LightData& lights) {
     Shader* shader = it.material->shader();
     GpuProgram* p = dev_.Use(*shader);
     if (!p) return;
     GpuMesh* gm = dev_.MeshFor(*it.mesh);
     dev_.SetRenderState(shader->state());
     dev_.ApplyMaterial(*p, *shader, it.material);
-    LightData lights;
-    SelectLights(it.bounds, lights);
     dev_.SetObject(*p, it.model, &lights, it.outlined);
     glBindVertexArray(gm->vao);
     int start = 0, count = int(it.mesh->indices.size());
@@ -366,10 +430,9 @@ void SceneRenderer::DrawMeshItem(const DrawItem& it) {
     }
     if (count <= 0) return;
     // A mirrored transform turns the winding around.
-    bool mirrored = it.model.determinant() < 0;
-    if (mirrored) glFrontFace(GL_CCW);
+    if (it.mirrored) glFrontFace(GL_CCW);
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, (void*)(size_t(start) * sizeof(uint32_t)));
-    if (mirrored) glFrontFace(GL_CW);
+    if (it.mirrored) glFrontFace(GL_CW);
     ++dev_.drawCalls;
 }
 

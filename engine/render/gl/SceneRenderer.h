@@ -42,6 +42,13 @@ private:
         Color color;
         float range, cosHalf, intensity;
     };
+    // The lights an object is lit by: indices into lights_, strongest first.
+    struct LightPick {
+        std::array<uint16_t, 8> index{};
+        uint16_t count = 0;
+        bool operator==(const LightPick& o) const { return count == o.count && index == o.index; }
+        bool operator<(const LightPick& o) const { return count != o.count ? count < o.count : index < o.index; }
+    };
     struct DrawItem {
         Renderer* renderer = nullptr;
         const Mesh* mesh = nullptr;
@@ -53,6 +60,8 @@ private:
         ParticleSystemRenderer* particles = nullptr;
         Matrix4x4 model;
         Bounds bounds;
+        bool mirrored = false;
+        LightPick lights;
     };
     struct DecalGroup {
         Material* material;
@@ -67,7 +76,11 @@ private:
     void RenderCamera(Camera& cam, int outW, int outH, bool drewBefore, RenderStats& stats);
     void Collect(Camera& cam, const Frustum& f, const Vector3& eye);
     void DrawItems(std::vector<DrawItem>& items, Camera& cam, RenderStats& stats);
-    void DrawMeshItem(const DrawItem& it);
+    void DrawMeshItem(const DrawItem& it, const LightData& lights);
+    // How many items from `first` on draw alike (same mesh range, material, lights, winding).
+    size_t SameDrawRun(const std::vector<DrawItem>& items, size_t first) const;
+    // The run as one instanced draw; false when the material's shader cannot be drawn so.
+    bool DrawMeshRun(const std::vector<DrawItem>& items, size_t first, size_t count, const LightData& lights);
     void DrawParticles(const DrawItem& it, Camera& cam, RenderStats& stats);
     void DrawSky(Camera& cam);
     void DrawOutline(const CameraTarget& t);
@@ -76,7 +89,8 @@ private:
     void DrawScreen2D(int w, int h);
     void Draw2DBatch(const std::vector<Vertex2D>& verts, GLuint tex, bool alphaTexture);
     void Draw2DBatch(const std::vector<Vertex2D>& verts, GLuint tex, bool alphaTexture, Material& mat);
-    void SelectLights(const Bounds& b, LightData& out) const;
+    LightPick PickLights(const Bounds& b) const;
+    void FillLights(const LightPick& pick, LightData& out) const;
     void Execute(const CommandBuffer& cmd, Camera& cam, const CameraTarget& t);
     Surface Resolve(const RenderTargetIdentifier& id, const CameraTarget& t) const;
     void ReleaseTemporaries();

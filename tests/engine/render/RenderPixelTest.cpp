@@ -153,6 +153,42 @@ TEST_F(RenderFixture, LightsSwitchedAtRunTimeChangeTheNextFrame) {
     }
 }
 
+TEST_F(RenderFixture, CopiesOfOneMeshAreDrawnTogetherAndLookAsIfDrawnOneByOne) {
+    RenderSettings::ambientLight = Color(0.2f, 0.2f, 0.2f);
+    MakeCamera({0, 0, -8}, {0, 0, 0}, kBg);
+    SceneObject* lamp = World::Get().CreateObject("Lamp");
+    lamp->transform().SetPosition({1, 1, -3});
+    auto* l = lamp->AddComponent<Light>();
+    l->type = LightType::Point;
+    l->intensity = 1.5f;
+    l->range = 30;
+    auto lit = Flat(Color(0.9f, 0.6f, 0.3f), "Retro/Lit");
+    auto shared = std::make_shared<Mesh>(MeshBuilder::Box({0.6f, 0.6f, 0.6f}));
+    std::vector<MeshRenderer*> boxes;
+    for (int i = 0; i < 12; ++i) {
+        MeshRenderer* r = MakeBox({-2.4f + 1.6f * float(i % 4), -1.2f + 1.2f * float(i / 4), 0}, {1, 1, 1}, lit);
+        r->mesh = shared;
+        r->transform().SetRotation(Quaternion::Euler(20.0f * float(i), 35.0f * float(i), 0));
+        boxes.push_back(r);
+    }
+    // Mirrored, it turns its winding round and cannot join the others.
+    boxes[5]->transform().SetLocalScale({-1, 1, 1});
+    Image together = Frame();
+    const int drawsTogether = RenderSystem::Get()->stats().drawCalls;
+    EXPECT_EQ(RenderSystem::Get()->stats().renderers, 12);
+    for (MeshRenderer* r : boxes) r->mesh = std::make_shared<Mesh>(*shared);
+    Image apart = Frame();
+    const int drawsApart = RenderSystem::Get()->stats().drawCalls;
+    Keep(together, "instanced_boxes");
+    // Eleven copies in one draw and the mirrored one on its own, against twelve draws.
+    EXPECT_EQ(drawsApart - drawsTogether, 10);
+    int differ = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) differ += !Near(At(together, x, y), At(apart, x, y), 1.5f / 255.0f);
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(kWidth * kHeight - Count(together, kBg), 12 * 150) << "every box is drawn";
+}
+
 TEST_F(RenderFixture, TheSkyTurnsWithItsRotation) {
     Camera* cam = MakeCamera({0, 0, 0}, {0, 0.5f, 1}, kBg);
     cam->clearFlags = CameraClearFlags::Skybox;
