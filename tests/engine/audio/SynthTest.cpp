@@ -102,6 +102,9 @@ TEST(Synth, EveryShippedRecipeMakesASound) {
         std::string err;
         auto clip = SoundSynth::Load(name, &err);
         ASSERT_TRUE(clip) << err;
+        // The length is told before the samples are made (they are made on another thread).
+        const int told = clip->samples();
+        EXPECT_EQ(size_t(told), clip->data().size()) << name;
         float peak = 0;
         for (float s : clip->data()) {
             ASSERT_TRUE(std::isfinite(s)) << name;
