@@ -122,7 +122,9 @@ TEST_F(PancakeTest, GrowingTakesFourTenthsOfASecondAndCookingWaitsForIt) {
         EXPECT_EQ(p->spawned(), c.spawned);
         p->AddCookValue(50);
         EXPECT_FLOAT_EQ(p->cookValue, c.spawned ? 50 : 0);
-        if (!c.spawned) EXPECT_LT(p->transform().localScale().x, 1);
+        if (!c.spawned) {
+            EXPECT_LT(p->transform().localScale().x, 1);
+        }
         Destroy(o);
         Frame();
     }
