@@ -280,6 +280,9 @@ bool UIController::isCookBookOpen() const {
 }
 
 void UIController::OpenCookBook() {
+    // The HUD's Recipes button is live behind the main menu; opening the book there and closing it
+    // again would hand the player back control in the menu.
+    if (MainMenu::instance && MainMenu::instance->menuOpen() && IsActive(mainMenuScreen)) return;
     if (Component* book = cookBook.get()) book->gameObject().SetActive(true);
     PlayerController::BlockForScreen();
     SetCrosshair(false);

@@ -59,3 +59,14 @@ TEST_F(MenuStartTest, PressingAStartButtonTwiceQuicklyStartsOneRun) {
         EXPECT_FALSE(PlayerPrefs::HasKey("endlessModeInterstitialCounter")) << "the advertisement step ran once";
     }
 }
+
+TEST_F(MenuStartTest, TheRecipeBookStaysShutBehindTheMainMenu) {
+    OpenMenu();
+    ASSERT_TRUE(PlayerController::blockGlobal);
+    ui->OpenCookBook();
+    EXPECT_FALSE(ui->isCookBookOpen());
+    ui->CloseCookBook();
+    Frame();
+    EXPECT_TRUE(PlayerController::blockGlobal) << "the player stays held while the menu shows";
+    EXPECT_TRUE(mainMenu->activeSelf());
+}
