@@ -8,7 +8,7 @@
 
 #include "app/AppTypes.h"
 #include "app/ErrorScreen.h"
-#include "app/ReactionSnapshots.h"
+#include "app/ReactionWatch.h"
 #include "app/Snapshot.h"
 #include "engine/EngineTypes.h"
 #include "engine/core/Application.h"
@@ -49,7 +49,7 @@ int App::Run() {
         Loop();
     }
     bool dumped = !started || o_.dumpState.empty() || WriteSnapshot(o_.dumpState);
-    if (snapshots_ && !snapshots_->ok()) dumped = false;
+    if (reactions_ && !reactions_->ok()) dumped = false;
     if (started && o_.bench) PrintBench();
     Shutdown();
     return failure.empty() && dumped ? 0 : 1;
@@ -90,7 +90,8 @@ bool App::Init() {
         if (!o_.ending.empty()) Bot::Get().story().SetEnding(BotStory::EndingNamed(o_.ending));
         Bot::Enable();
     }
-    if (!o_.dumpStateOn.empty()) snapshots_ = std::make_unique<ReactionSnapshots>(o_.dumpState, o_.dumpStateOn);
+    if (!o_.dumpStateOn.empty() || !o_.quitOn.empty())
+        reactions_ = std::make_unique<ReactionWatch>(o_.dumpState, o_.dumpStateOn, o_.quitOn);
     return true;
 }
 
@@ -152,7 +153,7 @@ void App::Loop() {
         auto start = Clock::now();
         double realDt = o_.headless ? o_.fixedDt : std::chrono::duration<double>(start - last).count();
         last = start;
-        if (snapshots_) snapshots_->Watch();
+        if (reactions_) reactions_->Watch();
         // A menu that comes with this frame's scene swap is drawn the frame after.
         const bool menuDrawn = MainMenu::instance != nullptr;
         World::Get().Step(realDt);

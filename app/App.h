@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "app/ReactionSnapshots.h"
+#include "app/ReactionWatch.h"
 
 // Starts the game from the command line, runs the frame loop and shuts it down.
 class App {
@@ -33,5 +33,5 @@ private:
     // with the main menu were presented; a benchmark compares them with when it started the process.
     double firstFrameAt_ = -1, menuFrameAt_ = -1;
     bool showingError_ = false;
-    std::unique_ptr<ReactionSnapshots> snapshots_;
+    std::unique_ptr<ReactionWatch> reactions_;
 };

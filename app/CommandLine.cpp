@@ -25,8 +25,8 @@ bool ParseLong(const std::string& s, long long& out) {
 const char* UsageText() {
     return "usage: nightgrill [--headless] [--fixed-dt S] [--seed N] [--scene NAME] [--mode story|endless|relax]\n"
            "                  [--day N] [--autoplay] [--ending knife|gift|none] [--input-script FILE] [--max-seconds S]\n"
-           "                  [--max-frames N] [--dump-state FILE|-] [--dump-state-on REACTION] [--screenshot T:FILE]\n"
-           "                  [--data-dir DIR] [--bench] [--log-sounds]\n"
+           "                  [--max-frames N] [--dump-state FILE|-] [--dump-state-on REACTION] [--quit-on REACTION]\n"
+           "                  [--screenshot T:FILE] [--data-dir DIR] [--bench] [--log-sounds]\n"
            "                  [--version]";
 }
 
@@ -93,6 +93,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
             if (!need(v)) return false;
             if (v.empty()) { error = "--dump-state-on wants a reaction id"; return false; }
             o.dumpStateOn.push_back(v);
+        } else if (a == "--quit-on") {
+            if (!need(v)) return false;
+            if (v.empty()) { error = "--quit-on wants a reaction id"; return false; }
+            o.quitOn.push_back(v);
         } else if (a == "--input-script") {
             if (!need(v)) return false;
             o.inputScript = v;

@@ -20,6 +20,8 @@ struct Options {
     std::string dumpState;
     // Reaction ids on which a numbered snapshot is written beside the one at exit.
     std::vector<std::string> dumpStateOn;
+    // Reaction ids that end the run at the end of the frame in which the game first sends one.
+    std::vector<std::string> quitOn;
     struct Shot {
         double time;
         std::string file;

@@ -47,6 +47,7 @@ json MenuState() {
     UIController* ui = UIController::instance;
     if (!ui) return j;
     j["mainMenu"] = Active(ui->mainMenuScreen);
+    j["continue"] = Active(ui->continueBtn);
     j["settings"] = Active(ui->settingsScreen);
     j["pause"] = Active(ui->pauseMenu);
     return j;

@@ -33,6 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--ending", "gift"}, "--ending goes with --autoplay"},
                       BadCase{{"--dump-state-on", "ClockClicked"}, "--dump-state-on goes with --dump-state"},
                       BadCase{{"--dump-state", "-", "--dump-state-on="}, "--dump-state-on wants a reaction id"},
+                      BadCase{{"--quit-on"}, "--quit-on needs a value"},
+                      BadCase{{"--quit-on="}, "--quit-on wants a reaction id"},
                       BadCase{{"--screenshot", "later.png"}, "--screenshot wants T:FILE"},
                       BadCase{{"--screenshot", "3:"}, "--screenshot wants T:FILE"},
                       BadCase{{"--scene", "../etc/passwd"}, "--scene wants a scene name"},
@@ -51,7 +53,7 @@ TEST(CommandLine, ReadsEverySwitchInBothSpellings) {
                                   "--day", "3", "--max-seconds", "12.5", "--max-frames=40", "--dump-state", "-",
                                   "--screenshot", "1.5:a.png", "--screenshot=4:b.png", "--data-dir", "/tmp/x", "--bench",
                                   "--autoplay", "--log-sounds", "--ending=gift", "--dump-state-on", "ClockClicked",
-                                  "--dump-state-on=EndCredit"},
+                                  "--dump-state-on=EndCredit", "--quit-on", "ClockClicked", "--quit-on=YouDied"},
                                  o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -73,5 +75,6 @@ TEST(CommandLine, ReadsEverySwitchInBothSpellings) {
     EXPECT_TRUE(o.logSounds);
     EXPECT_EQ(o.ending, "gift");
     EXPECT_EQ(o.dumpStateOn, (std::vector<std::string>{"ClockClicked", "EndCredit"}));
+    EXPECT_EQ(o.quitOn, (std::vector<std::string>{"ClockClicked", "YouDied"}));
 }
 }  // namespace

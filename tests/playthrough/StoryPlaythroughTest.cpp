@@ -1,5 +1,6 @@
 // The whole story played by the built-in bot through the executable, from New game to the end
 // credits and back to the main menu, once for each ending, with a snapshot after every night.
+#include <fstream>
 #include <string>
 
 #include "tests/playthrough/Playthrough.h"
@@ -61,6 +62,51 @@ TEST_F(WholeStory, TheKnifeEndingStopsTheKillerOnHisWayAndRollsTheCreditsAtOnce)
     EXPECT_EQ(credits["currentCustomer"].get<std::string>().rfind("CustomerQuietMan", 0), 0u);
     EXPECT_EQ(credits["player"]["held"], nullptr) << "the knife never left the hands";
     BackAtTheMainMenu();
+}
+
+// The main menu pressed as a player presses it, with the mouse on the headless 1280x720 screen:
+// a first start shows no Continue; New game and the bot's first night store the second night, and
+// Continue on the next start resumes it.
+TEST_F(StoryPlaythrough, ContinueOnTheNextStartResumesTheNightTheClockStored) {
+    auto script = [&](const std::string& name, int buttonY) {
+        const std::string file = (dir / name).string();
+        std::ofstream(file) << "6 mouse to 150 " << buttonY << "\n+0.1 mouse left click\n";
+        return file;
+    };
+    constexpr int kNewGameY = 392, kContinueY = 347;
+
+    auto first = Play("--max-seconds 6");
+    ASSERT_TRUE(first.is_object());
+    ASSERT_TRUE(first["menu"]["mainMenu"].get<bool>());
+    EXPECT_FALSE(first["menu"]["continue"].get<bool>()) << "Continue offered with no night stored";
+    EXPECT_EQ(first["storedDay"], 0);
+
+    auto night1 = Play("--seed 1 --autoplay --input-script " + script("new.txt", kNewGameY) +
+                       " --quit-on ClockClicked --max-seconds 1200");
+    ASSERT_TRUE(night1.is_object());
+    ASSERT_NE(log.find("Quit on ClockClicked"), std::string::npos) << "the first night never ended\n" << Tail();
+    EXPECT_EQ(night1["gameMode"], 1) << "the click did not start the story";
+    EXPECT_EQ(night1["storedDay"], 1);
+
+    auto menu = Play("--max-seconds 6");
+    ASSERT_TRUE(menu.is_object());
+    EXPECT_TRUE(menu["menu"]["continue"].get<bool>()) << "a stored night offers no Continue";
+
+    auto night2 = Play("--seed 1 --input-script " + script("continue.txt", kContinueY) +
+                       " --max-seconds 20 --dump-state-on NewDayStarted");
+    ASSERT_TRUE(night2.is_object());
+    auto opened = Snapshot(1);
+    ASSERT_TRUE(opened.is_object()) << "the click at Continue opened no night\n" << Tail();
+    EXPECT_EQ(opened["currentDay"], 1);
+    EXPECT_EQ(opened["gameMode"], 1);
+    // The day screen has gone: the second night is on at the counter, and still the stored one.
+    EXPECT_FALSE(night2["menu"]["mainMenu"].get<bool>());
+    EXPECT_EQ(night2["currentDay"], 1);
+    EXPECT_EQ(night2["storedDay"], 1);
+    EXPECT_EQ(night2["fadeScreen"]["alpha"], 0.0);
+    const auto& at = night2["player"]["position"];
+    EXPECT_NEAR(at[0].get<double>(), -0.6, 0.05);
+    EXPECT_NEAR(at[2].get<double>(), 0.75, 0.05);
 }
 
 // A death on the last night: the killer catches the cook, the death screen puts the cook back at

@@ -1,13 +1,14 @@
-#include "app/ReactionSnapshots.h"
+#include "app/ReactionWatch.h"
 
 #include <algorithm>
 
 #include "app/Snapshot.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "game/story/ReactionController.h"
 
-std::string ReactionSnapshots::NumberedName(const std::string& file, int n) {
+std::string ReactionWatch::NumberedName(const std::string& file, int n) {
     if (file == "-") return file;
     const size_t slash = file.find_last_of('/');
     const size_t dot = file.find_last_of('.');
@@ -16,16 +17,22 @@ std::string ReactionSnapshots::NumberedName(const std::string& file, int n) {
     return hasExtension ? file.substr(0, dot) + number + file.substr(dot) : file + number;
 }
 
-void ReactionSnapshots::Watch() {
+void ReactionWatch::Watch() {
     ReactionController* controller = ReactionController::instance;
     if (!controller || watched_.get() == controller) return;
     watched_ = controller;
     controller->reactionEvent.AddListener([this](const std::string& id) { Heard(id); });
 }
 
-void ReactionSnapshots::Heard(const std::string& id) {
-    if (std::find(ids_.begin(), ids_.end(), id) == ids_.end()) return;
-    const std::string name = NumberedName(file_, ++written_);
-    Debug::Log("Snapshot " + std::to_string(written_) + " on " + id + ": " + name);
-    ok_ = WriteSnapshot(name) && ok_;
+void ReactionWatch::Heard(const std::string& id) {
+    auto listed = [&](const std::vector<std::string>& ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    if (listed(snapshotIds_)) {
+        const std::string name = NumberedName(file_, ++written_);
+        Debug::Log("Snapshot " + std::to_string(written_) + " on " + id + ": " + name);
+        ok_ = WriteSnapshot(name) && ok_;
+    }
+    if (listed(quitIds_) && !Application::quitRequested()) {
+        Debug::Log("Quit on " + id);
+        Application::Quit();
+    }
 }
