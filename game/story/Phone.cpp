@@ -53,7 +53,13 @@ void Phone::PressVirtual() {
 void Phone::StartCall() {
     const int day = GameManager::instance ? GameManager::instance->currentDay : 0;
     if (day < 0 || day >= int(startPhoneNumbers.size())) return;
-    dialogID = startPhoneNumbers[size_t(day)];
+    const int entry = startPhoneNumbers[size_t(day)];
+    if (!IsCall(entry)) {
+        // Nobody calls, so nobody would send the night's first guest either.
+        SendDaysCustomer();
+        return;
+    }
+    dialogID = entry;
     Send("PhoneCallReceived");
 }
 
@@ -68,6 +74,10 @@ void Phone::DialogEventDone(int doneDialogIndex, int doneChildDialogIndex, bool 
 
 void Phone::CheckNextCustomer() {
     const int last = DialogController::instance ? DialogController::instance->GetLastDialogID() : -1;
-    if (std::find(startPhoneNumbers.begin(), startPhoneNumbers.end(), last) == startPhoneNumbers.end()) return;
+    if (!IsCall(last) || std::find(startPhoneNumbers.begin(), startPhoneNumbers.end(), last) == startPhoneNumbers.end()) return;
+    SendDaysCustomer();
+}
+
+void Phone::SendDaysCustomer() {
     if (CustomersController::instance) CustomersController::instance->ForceSpawnNextCustomer(Random::Range(4.0f, 7.0f));
 }

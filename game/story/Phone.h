@@ -10,7 +10,8 @@ class Phone : public Interactable {
 public:
     // The dialog played when the phone is picked up.
     int dialogID = 0;
-    // Per story day, the dialog id of that day's call; days past the end have no call.
+    // Per story day, the dialog id of that day's call; days past the end have no call. Calls have
+    // ids 0 or less, so an entry above 0 marks a day inside the list that has none.
     std::vector<int> startPhoneNumbers;
 
     void SecondStart() override;
@@ -20,7 +21,8 @@ public:
     void DialogEventDone(int doneDialogIndex, int doneChildDialogIndex, bool lastText, bool skipNextCustomer);
 
     // Actions for binding to reactions.
-    // Rings with the current day's call, if the day has one.
+    // Rings with the current day's call, if the day has one. A day whose entry marks no call stays
+    // silent and gets its first customer 4 to 7 s later, as the end of a call would send it.
     void StartCall();
     // Rings with whatever dialogID holds.
     void PhoneCall();
@@ -28,6 +30,9 @@ public:
     // After a day's first call, sends the day's current customer 4 to 7 s later.
     void CheckNextCustomer();
 
+    static bool IsCall(int entry) { return entry <= 0; }
+
 private:
+    static void SendDaysCustomer();
     int dialogListener_ = 0;
 };

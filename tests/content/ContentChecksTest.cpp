@@ -46,6 +46,7 @@
 #include "game/story/ReactionObject.h"
 #include "game/audio/AudioObject.h"
 #include "game/story/StickyNote.h"
+#include "game/ui/CookbookController.h"
 #include "tests/support/CaseName.h"
 
 namespace {
@@ -383,6 +384,36 @@ TEST_P(StoryContent, EveryReactionTheNightsUseNamesADialogThatExistsOrAnIdSometh
         }
     for (const auto& [id, where] : sent) EXPECT_TRUE(answered.count(id)) << where << " sends \"" << id << "\", which nothing answers";
     for (const auto& [id, where] : started) EXPECT_NE(Dialog(id), nullptr) << where << " starts dialog " << id;
+}
+
+// The recipe book's pages in order, each with its title and the dishes it teaches.
+const struct RecipePage {
+    const char* title;
+    std::set<int> dishes;
+} kRecipePages[] = {{"Coffee", {7}}, {"Salad", {20}}, {"Eggs & Sausages", {38}}, {"Pancakes", {37}},
+                    {"Fries/Nuggets/Onion Rings", {32, 33, 34}}};
+
+TEST_P(StoryContent, EachRecipePageOpensOnTheNightItsDishIsFirstOrdered) {
+    CookbookController* book = One<CookbookController>();
+    ASSERT_NE(book, nullptr);
+    ASSERT_EQ(book->lockedTexts.size(), std::size(kRecipePages));
+    for (size_t p = 0; p < std::size(kRecipePages); ++p) {
+        const RecipePage& page = kRecipePages[p];
+        SCOPED_TRACE(page.title);
+        ASSERT_EQ(CookbookController::GetLockedText(int(p)), page.title) << "page " << p;
+        int first = -1;
+        for (size_t d = 0; d < queue->days.size() && first < 0; ++d)
+            for (const auto& c : queue->days[d].customerPrefabs)
+                for (const OrdedItemNew& item : c->dayOrders[d].orderItems)
+                    if (page.dishes.count(item.objectID)) first = int(d);
+        ASSERT_GE(first, 0) << "no night orders it";
+        EXPECT_TRUE(CookbookController::IsRecipeOpen(int(p), false, first, book->unlockDays))
+            << "still locked on night " << first + 1 << ", which orders it first";
+        if (first > 0) {
+            EXPECT_FALSE(CookbookController::IsRecipeOpen(int(p), false, first - 1, book->unlockDays))
+                << "open before night " << first + 1 << ", the first that orders it";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, StoryContent, ::testing::Values("Diner"),

@@ -91,7 +91,8 @@ TEST_F(DayCall, TheLastNightHasNoCallAndItsFirstGuestComesThreeSecondsAfterTheDa
         const double open = OpenNight(6, seed);
         Phone* phone = At<Phone>("Kitchen/Telephone");
         ASSERT_NE(phone, nullptr);
-        ASSERT_LE(phone->startPhoneNumbers.size(), 6u) << "the last night has a call";
+        ASSERT_EQ(phone->startPhoneNumbers.size(), 7u) << "one entry a night";
+        EXPECT_FALSE(Phone::IsCall(phone->startPhoneNumbers[6])) << "the last night has a call";
         ASSERT_TRUE(Until([&] { return Current() != nullptr; }, 4)) << "nobody came";
         EXPECT_NEAR(Time::time() - open, 3, 2 * kFrame);
         EXPECT_EQ(GameManager::instance->currentCustomer, 0);

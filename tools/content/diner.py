@@ -1,5 +1,5 @@
-import json, math, sys
-from fmt import enc, ROOT
+import json, math, os, sys
+from fmt import enc, ROOT, SOURCE
 import story
 
 TOP = 0.95      # counter height
@@ -242,6 +242,27 @@ objs.append({"template": "PlayerControls", "name": "PlayerControls"})
 # The interface after the player's controls: its phone controller is the one in use. It brings the
 # language controller too.
 objs.append({"template": "DinerUI", "name": "DinerUI", "components": [story.dialog_controller()]})
+
+
+def check_interface(ui_file):
+    """The hand-written interface template must open the recipe book's pages on the nights the story
+    first orders their dishes."""
+    def find(node, pointer):
+        for i, c in enumerate(node.get("components", [])):
+            if c.get("type") == "CookbookController": return c, "%s/components/%d" % (pointer, i)
+        for i, ch in enumerate(node.get("children", [])):
+            hit = find(ch, "%s/children/%d" % (pointer, i))
+            if hit: return hit
+    found = find(json.load(open(ui_file)), "")
+    if not found: sys.exit("%s: no CookbookController" % ui_file)
+    book, pointer = found
+    want = story.unlock_days()
+    if book.get("unlockDays") != want:
+        sys.exit("%s: %s/unlockDays is %s, but the nights first order the pages' dishes on nights %s: write that list"
+                 % (os.path.relpath(ui_file, SOURCE), pointer, book.get("unlockDays"), want))
+
+
+check_interface(SOURCE + "/content/templates/DinerUI.json")
 # Survives the reload that restarts an Endless run, so it lives outside the interface template.
 objs.append({"name": "EndlessRestart", "components": [{"type": "EndlessRestartHelper"}]})
 objs.append({"name": "Points", "children": [

@@ -18,4 +18,5 @@ if __name__ == "__main__":
 import os
 # Where the scripts write content/: the repository they live in (tools/content/ is two levels
 # down), or the folder NG_CONTENT_ROOT names, as the test of the generated files does.
-ROOT = os.environ.get("NG_CONTENT_ROOT") or os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+ROOT = os.environ.get("NG_CONTENT_ROOT") or SOURCE

@@ -5,7 +5,7 @@ import mechanisms as m
 
 # item identifiers
 BURGER, HOTDOG, SALAD, EGGS = 0, 1, 20, 38
-COFFEE, FRIES, PANCAKES = 7, 32, 37
+COFFEE, FRIES, ONION_RINGS, NUGGETS, PANCAKES = 7, 32, 33, 34, 37
 MUSTARD, KETCHUP, CHEDDAR, LETTUCE, TOMATO, ONION = 9, 10, 13, 14, 23, 25
 
 # speakers: indexes into the dialog controller's characters (DinerUI). A negative index is the
@@ -14,7 +14,8 @@ AT_COUNTER = -1
 MARGE, NOTE, HANK, ROSA, WES, JUNE, COLE, QUIET, MOTHER, TESS, RADIO, LINE = 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18
 DAYS = 7
 LAST_DAY = DAYS - 1
-# A day a customer does not come: no dialog has this id.
+# No dialog has this id: a day a customer does not come, and the telephone's entry for a night
+# without a call (calls have ids 0 or less).
 ABSENT = 999
 KNIFE_LINE = 47
 
@@ -249,7 +250,24 @@ def dialog_json(d):
 
 
 def start_phone_numbers():
-    return [n["call"]["id"] for n in NIGHTS if n["call"]]
+    """The telephone's calls, read by night index: one entry a night, ABSENT where nobody calls."""
+    return [n["call"]["id"] if n["call"] else ABSENT for n in NIGHTS]
+
+
+# The recipe book's pages in order, each with the dishes it teaches.
+COOKBOOK_PAGES = [("Coffee", [COFFEE]), ("Salad", [SALAD]), ("Eggs & Sausages", [EGGS]), ("Pancakes", [PANCAKES]),
+                  ("Fries/Nuggets/Onion Rings", [FRIES, NUGGETS, ONION_RINGS])]
+
+
+def unlock_days():
+    """The night index from which each page of the recipe book is open in Story: the night its dish is
+    first ordered, so that no page is still locked when a guest asks for its dish."""
+    out = []
+    for title, dishes in COOKBOOK_PAGES:
+        nights = [day for day, n in enumerate(NIGHTS) for v in n["visits"] for i in v["order"] if i["objectID"] in dishes]
+        if not nights: raise SystemExit("story.py: no night orders %s, so its recipe page has no night to open on" % title)
+        out.append(min(nights))
+    return out
 
 
 def days():

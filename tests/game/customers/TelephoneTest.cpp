@@ -86,6 +86,51 @@ TEST_F(TelephoneTest, StartCallTakesTheDaysCallAndRingsOnlyOnDaysThatHaveOne) {
     EXPECT_EQ(phone->dialogID, 77);
 }
 
+// A night without a call between two that have one keeps its place in the list, so the calls
+// after it stay on their own nights; that night the phone is silent and sends the guest itself.
+TEST_F(TelephoneTest, ANightMarkedWithoutACallStaysSilentSendsItsGuestAndLeavesTheLaterCallsOnTheirNights) {
+    WireLikeTheDiner();
+    phone->startPhoneNumbers = {0, 999, -2};
+    struct Case {
+        int day;
+        bool rings;
+        int dialog;
+    } cases[] = {{0, true, 0}, {1, false, 77}, {2, true, -2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.day);
+        queue->DestroyCurrentCustomer(true);
+        gm->currentDay = c.day;
+        gm->currentCustomer = 0;
+        phone->dialogID = 77;
+        sent.clear();
+        phone->StartCall();
+        Frame();
+        EXPECT_EQ(Sent("PhoneCallReceived"), c.rings);
+        EXPECT_EQ(phone->canInteract, c.rings);
+        EXPECT_EQ(phone->dialogID, c.dialog);
+        if (c.rings) {
+            phone->canInteract = false;
+            continue;
+        }
+        const double start = Time::time();
+        while (!Current() && Time::time() - start < 8) Frame();
+        ASSERT_NE(Current(), nullptr) << "a night without a call still gets its guest";
+        EXPECT_GE(Time::time() - start, 4.0 - kFrame);
+        EXPECT_LE(Time::time() - start, 7.0 + 2 * kFrame);
+        EXPECT_EQ(Current()->gameObject().name.rfind("Guest 1", 0), 0u) << Current()->gameObject().name;
+    }
+    // Its mark is no dialog the phone waits for.
+    sent.clear();
+    queue->DestroyCurrentCustomer(true);
+    Dialog(999, {"Not a call"}, false);
+    dialogs->StartDialog(999, false, false);
+    Seconds(0.2f);
+    for (int i = 0; i < 5 && PlayerController::blockGlobal; ++i) Next();
+    phone->CheckNextCustomer();
+    Seconds(7.2f);
+    EXPECT_EQ(Current(), nullptr);
+}
+
 TEST_F(TelephoneTest, PickingUpPlaysTheCallAnnouncesEveryTextAndSendsTheFirstCustomerFourToSevenSecondsLater) {
     WireLikeTheDiner();
     gm->currentDay = 1;
