@@ -93,6 +93,28 @@ protected:
 
 }  // namespace
 
+namespace {
+
+// The broad phase keeps pairs whose padded boxes overlap, so most of the pairs among loose items
+// a hand apart are not near at all. Two convex shapes whose own boxes (which already reach past
+// the contact threshold) are apart and whose manifold is empty would get no point from the narrow
+// phase, and lose none: it is passed over. A pair's first pass always runs, so that its algorithm
+// and manifold are made when they always were and the solver sees contacts in the same order.
+bool ApartAndEmpty(const btBroadphasePair& pair, const btCollisionObject* a, const btCollisionObject* b) {
+    if (!pair.m_algorithm || !a->getCollisionShape()->isConvex() || !b->getCollisionShape()->isConvex()) return false;
+    const btBroadphaseProxy* p0 = pair.m_pProxy0;
+    const btBroadphaseProxy* p1 = pair.m_pProxy1;
+    if (TestAabbAgainstAabb2(p0->m_aabbMin, p0->m_aabbMax, p1->m_aabbMin, p1->m_aabbMax)) return false;
+    static btManifoldArray manifolds;  // kept between calls: no allocation per pair
+    manifolds.resize(0);
+    pair.m_algorithm->getAllContactManifolds(manifolds);
+    for (int i = 0; i < manifolds.size(); ++i)
+        if (manifolds[i]->getNumContacts() > 0) return false;
+    return true;
+}
+
+}  // namespace
+
 // Layers can change at any time: pairs made earlier are checked again before each narrow phase.
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
@@ -105,6 +127,7 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
         }
         return;
     }
+    if (ApartAndEmpty(pair, a, b)) return;
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
