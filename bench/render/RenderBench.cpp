@@ -5,6 +5,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "bench/render/BareGlDiner.h"
 #include "engine/EngineTypes.h"
@@ -105,28 +109,70 @@ void AddProps(int count, bool shared) {
     }
 }
 
-void Frames(benchmark::State& state, bool post, int decals, int props = 0, bool sharedProps = true) {
+bool SetUpDiner(benchmark::State& state, bool post, int decals, int props = 0, bool sharedProps = true) {
     if (!Start()) {
         state.SkipWithError("no display: run under xvfb-run");
-        return;
+        return false;
     }
     if (!LoadDiner()) {
         state.SkipWithError("the test diner does not load");
-        return;
+        return false;
     }
     if (decals) AddDecals(decals);
     if (props) AddProps(props, sharedProps);
     Camera::main()->renderPostProcessing = post;
     for (int i = 0; i < 10; ++i) World::Get().Step(1.0 / 60.0);
     RenderSystem::Get()->WaitForGpu();
-    for (auto _ : state) {
-        World::Get().Step(1.0 / 60.0);
-        RenderSystem::Get()->WaitForGpu();
-        Window::Get()->SwapBuffers();
-    }
+    return true;
+}
+
+void Frame() {
+    World::Get().Step(1.0 / 60.0);
+    RenderSystem::Get()->WaitForGpu();
+    Window::Get()->SwapBuffers();
+}
+
+void Frames(benchmark::State& state, bool post, int decals, int props = 0, bool sharedProps = true) {
+    if (!SetUpDiner(state, post, decals, props, sharedProps)) return;
+    for (auto _ : state) Frame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draws"] = RenderSystem::Get()->stats().drawCalls;
     state.counters["decals"] = RenderSystem::Get()->stats().decals;
+    World::Get().Reset();
+}
+
+// The diner with its three passes (and `decals` marks), each pass timed: the counters are each
+// pass's mean wall milliseconds a frame from its start to its work finished ("ms <pass>"), its
+// share of the frame ("% <pass>"), and the GPU timer's figure ("gpu ms <pass>"; on the software
+// driver that misses the work done at the draw call). Timing waits for the GPU between passes,
+// so these frames are a little slower than BM_DinerRetroEffects' and are no reference for it.
+void PassTimes(benchmark::State& state, int decals) {
+    if (!SetUpDiner(state, true, decals)) return;
+    RenderSystem::Get()->SetPassTiming(true);
+    std::map<std::string, PassTime> total;
+    std::vector<std::string> order;
+    int frames = 0;
+    for (auto _ : state) {
+        Frame();
+        const auto& times = RenderSystem::Get()->passTimes();
+        if (times.empty()) continue;
+        ++frames;
+        for (const PassTime& p : times) {
+            if (!total.count(p.name)) order.push_back(p.name);
+            total[p.name].wallMs += p.wallMs;
+            total[p.name].gpuMs += p.gpuMs;
+        }
+    }
+    RenderSystem::Get()->SetPassTiming(false);
+    double sum = 0;
+    for (auto& [name, t] : total) sum += t.wallMs;
+    double n = std::max(frames, 1);
+    for (const std::string& name : order) {
+        state.counters["ms " + name] = total[name].wallMs / n;
+        state.counters["% " + name] = sum > 0 ? 100.0 * total[name].wallMs / sum : 0;
+        state.counters["gpu ms " + name] = total[name].gpuMs / n;
+    }
+    state.counters["ms all passes"] = sum / n;
     World::Get().Reset();
 }
 
@@ -168,6 +214,7 @@ void BM_DinerRetroEffects(benchmark::State& state) { Frames(state, true, 0); }
 void BM_DinerRetroEffects100Decals(benchmark::State& state) { Frames(state, true, 100); }
 void BM_DinerRetroEffects10kDecals(benchmark::State& state) { Frames(state, true, 10000); }
 void BM_DinerRetroEffects5kProps(benchmark::State& state) { Frames(state, true, 0, 5000, state.range(0) != 0); }
+void BM_DinerPassTimes(benchmark::State& state) { PassTimes(state, int(state.range(0))); }
 
 }  // namespace
 
@@ -176,6 +223,7 @@ BENCHMARK(BM_DinerPlain)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()
 BENCHMARK(BM_DinerRetroEffects)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_DinerRetroEffects100Decals)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_DinerRetroEffects10kDecals)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_DinerPassTimes)->Arg(0)->Arg(10000)->ArgName("decals")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_DinerRetroEffects5kProps)->Arg(0)->Arg(1)->ArgName("sharedMesh")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 int main(int argc, char** argv) {

@@ -117,3 +117,7 @@ const RenderStats& RenderSystem::stats() const { return impl_->stats; }
 void RenderSystem::WaitForGpu() const { impl_->device.Finish(); }
 
 bool RenderSystem::Prepare(const Shader& shader) { return impl_->device.ProgramFor(shader) != nullptr; }
+
+void RenderSystem::SetPassTiming(bool on) { impl_->scene->passTimer().SetEnabled(on); }
+
+const std::vector<PassTime>& RenderSystem::passTimes() const { return impl_->scene->passTimer().last(); }

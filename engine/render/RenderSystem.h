@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Image.h"
+#include "engine/render/PassTime.h"
 #include "engine/scene/World.h"
 
 // What the last frame drew, for tests, benchmarks and the curious.
@@ -46,6 +47,11 @@ public:
     bool Prepare(const class Shader& shader);
     // Blocks until the GPU has finished the frame (benchmarks time whole frames this way).
     void WaitForGpu() const;
+    // Times each pass of the frame on the GPU (off by default: it flushes between passes, which
+    // costs time of its own, so only benchmarks and debugging switch it on).
+    void SetPassTiming(bool on);
+    // The passes of the latest frame whose times have come back (a few frames old), in drawing order.
+    const std::vector<PassTime>& passTimes() const;
 
     ~RenderSystem() override;
 

@@ -91,6 +91,7 @@ SceneRenderer::~SceneRenderer() {
 void SceneRenderer::RenderFrame(int width, int height, RenderStats& stats) {
     stats = RenderStats();
     dev_.drawCalls = 0;
+    passTimer_.Mark("window clear");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
@@ -104,7 +105,9 @@ void SceneRenderer::RenderFrame(int width, int height, RenderStats& stats) {
         drew = true;
         ++stats.cameras;
     }
+    passTimer_.Mark("screen 2D");
     DrawScreen2D(width, height);
+    passTimer_.EndFrame();
     stats.drawCalls = dev_.drawCalls;
 }
 
@@ -152,6 +155,7 @@ void SceneRenderer::RenderCamera(Camera& cam, int outW, int outH, bool drewBefor
     };
 
     SetCameraUniforms(cam, w, h);
+    passTimer_.Mark("camera clear");
     glViewport(0, 0, w, h);
     glDisable(GL_SCISSOR_TEST);
     if ((cam.clearFlags == CameraClearFlags::Depth || cam.clearFlags == CameraClearFlags::Nothing) && drewBefore) {
@@ -193,24 +197,29 @@ void SceneRenderer::RenderCamera(Camera& cam, int outW, int outH, bool drewBefor
     Vector3 eye = cam.transform().position();
     Collect(cam, fr, eye);
 
+    passTimer_.Mark("opaque");
     DrawItems(opaque_, cam, stats);
     runPasses(RenderPassEvent::AfterRenderingOpaques);
 
     glBindFramebuffer(GL_FRAMEBUFFER, t.fboDepth);
     runPasses(RenderPassEvent::BeforeRenderingSkybox);
     glBindFramebuffer(GL_FRAMEBUFFER, t.fboDepth);
+    passTimer_.Mark("sky");
     if (cam.clearFlags == CameraClearFlags::Skybox) DrawSky(cam);
     runPasses(RenderPassEvent::AfterRenderingSkybox);
 
     if (stats.outlined > 0 && RenderPipelineSettings::active().outlineWidth > 0) {
         glBindFramebuffer(GL_FRAMEBUFFER, t.fboColor);
+        passTimer_.Mark("outline");
         DrawOutline(t);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, t.fboColor);
+    passTimer_.Mark("decals");
     DrawDecals(cam, fr, t, stats);
 
     runPasses(RenderPassEvent::BeforeRenderingTransparents);
     glBindFramebuffer(GL_FRAMEBUFFER, t.fboDepth);
+    passTimer_.Mark("transparent");
     DrawItems(transparent_, cam, stats);
     runPasses(RenderPassEvent::AfterRenderingTransparents);
     runPasses(RenderPassEvent::BeforeRenderingPostProcessing);
@@ -220,6 +229,7 @@ void SceneRenderer::RenderCamera(Camera& cam, int outW, int outH, bool drewBefor
     dev_.ClearGlobalRenderTextures();
 
     // Into the window, unsmoothed: the big pixels are the look.
+    passTimer_.Mark("upscale");
     int x0 = int(std::lround(cam.rect.x * float(outW))), y0 = int(std::lround(cam.rect.y * float(outH)));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fboColor);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -228,7 +238,10 @@ void SceneRenderer::RenderCamera(Camera& cam, int outW, int outH, bool drewBefor
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // Writing in the world goes over the finished image at the window's resolution, so that it
     // stays readable through the big pixels of the retro passes.
-    if (&cam == Camera::main()) DrawWorld2D(cam, t, x0, y0);
+    if (&cam == Camera::main()) {
+        passTimer_.Mark("world 2D");
+        DrawWorld2D(cam, t, x0, y0);
+    }
 }
 
 void SceneRenderer::Collect(Camera& cam, const Frustum& fr, const Vector3& eye) {
@@ -734,6 +747,7 @@ void SceneRenderer::ReleaseTemporaries() {
 }
 
 void SceneRenderer::Execute(const CommandBuffer& cmd, Camera& cam, const CameraTarget& t) {
+    passTimer_.Mark(cmd.name);
     for (const RenderCommand& c : cmd.commands) {
         switch (c.type) {
             case RenderCommand::Type::GetTemporaryRT: {

@@ -9,6 +9,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderingData.h"
 #include "engine/render/gl/GLDevice.h"
+#include "engine/render/gl/GpuPassTimer.h"
 
 class Camera;
 class CommandBuffer;
@@ -26,6 +27,7 @@ public:
     ~SceneRenderer();
 
     void RenderFrame(int width, int height, RenderStats& stats);
+    GpuPassTimer& passTimer() { return passTimer_; }
 
 private:
     struct Plane {
@@ -97,6 +99,7 @@ private:
     void SetCameraUniforms(Camera& cam, int w, int h);
 
     GLDevice& dev_;
+    GpuPassTimer passTimer_;
     std::vector<DrawItem> opaque_, transparent_;
     std::vector<SceneLight> lights_;
     FrameUniforms cameraUniforms_;
