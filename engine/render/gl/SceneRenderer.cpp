@@ -95,12 +95,17 @@ void SceneRenderer::RenderFrame(int width, int height, RenderStats& stats) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    std::vector<Camera*> cameras = Camera::allCameras();
+    // The first camera fills its whole rectangle, and nothing reads the window's depth: a camera
+    // that covers the window leaves nothing of a clear to see.
+    if (cameras.empty() || !CoversWindow(*cameras.front(), width, height)) {
+        glDepthMask(GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 
     bool drew = false;
-    for (Camera* cam : Camera::allCameras()) {
+    for (Camera* cam : cameras) {
         RenderCamera(*cam, width, height, drew, stats);
         drew = true;
         ++stats.cameras;
@@ -109,6 +114,11 @@ void SceneRenderer::RenderFrame(int width, int height, RenderStats& stats) {
     DrawScreen2D(width, height);
     passTimer_.EndFrame();
     stats.drawCalls = dev_.drawCalls;
+}
+
+bool SceneRenderer::CoversWindow(const Camera& cam, int width, int height) {
+    int x0 = int(std::lround(cam.rect.x * float(width))), y0 = int(std::lround(cam.rect.y * float(height)));
+    return x0 <= 0 && y0 <= 0 && x0 + cam.pixelWidth() >= width && y0 + cam.pixelHeight() >= height;
 }
 
 void SceneRenderer::SetCameraUniforms(Camera& cam, int w, int h) {
@@ -211,7 +221,9 @@ void SceneRenderer::RenderCamera(Camera& cam, int outW, int outH, bool drewBefor
     if (stats.outlined > 0 && RenderPipelineSettings::active().outlineWidth > 0) {
         glBindFramebuffer(GL_FRAMEBUFFER, t.fboColor);
         passTimer_.Mark("outline");
-        DrawOutline(t);
+        std::array<int, 4> r;
+        bool some = OutlineRect(cam, RenderPipelineSettings::active().outlineWidth, r);
+        if (some) DrawOutline(t, r);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, t.fboColor);
     passTimer_.Mark("decals");
@@ -519,7 +531,24 @@ void SceneRenderer::DrawSky(Camera& cam) {
     dev_.DrawFullscreen();
 }
 
-void SceneRenderer::DrawOutline(const CameraTarget& t) {
+bool SceneRenderer::OutlineRect(Camera& cam, int width, std::array<int, 4>& rect) const {
+    const int w = cam.scaledPixelWidth(), h = cam.scaledPixelHeight();
+    // Snapped vertices wander a pixel or so from the mesh's bounds.
+    const int margin = width + 3;
+    rect = {w, h, 0, 0};
+    for (const DrawItem& it : opaque_) {
+        if (!it.outlined) continue;
+        Matrix4x4 box = Matrix4x4::TRS(it.bounds.center, Quaternion::identity(), it.bounds.extents * 2.0f);
+        std::array<int, 4> r;
+        if (!DecalTiles::ScreenRect(cameraUniforms_.viewProj * box, cam.nearClipPlane, w, h, r)) r = {0, 0, w, h};
+        rect = {std::min(rect[0], r[0] - margin), std::min(rect[1], r[1] - margin), std::max(rect[2], r[2] + margin),
+                std::max(rect[3], r[3] + margin)};
+    }
+    rect = {std::max(rect[0], 0), std::max(rect[1], 0), std::min(rect[2], w), std::min(rect[3], h)};
+    return rect[2] > rect[0] && rect[3] > rect[1];
+}
+
+void SceneRenderer::DrawOutline(const CameraTarget& t, const std::array<int, 4>& rect) {
     static Material mat(Shader::Find("Hidden/Outline"));
     if (!mat.shader()) return;
     const auto& settings = RenderPipelineSettings::active();
@@ -530,7 +559,11 @@ void SceneRenderer::DrawOutline(const CameraTarget& t) {
     dev_.SetRenderState(mat.shader()->state());
     dev_.SetGlobalRenderTexture(kOutlineMask, t.mask);
     dev_.ApplyMaterial(*p, *mat.shader(), &mat);
+    // Only around the outlined things: the rest of the screen has no mask pixel near it.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1]);
     dev_.DrawFullscreen();
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarget& t, RenderStats& stats) {

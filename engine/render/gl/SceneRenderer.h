@@ -85,7 +85,9 @@ private:
     bool DrawMeshRun(const std::vector<DrawItem>& items, size_t first, size_t count, const LightData& lights);
     void DrawParticles(const DrawItem& it, Camera& cam, RenderStats& stats);
     void DrawSky(Camera& cam);
-    void DrawOutline(const CameraTarget& t);
+    // The pixels the outline may touch: around the outlined opaque things; false when none is seen.
+    bool OutlineRect(Camera& cam, int width, std::array<int, 4>& rect) const;
+    void DrawOutline(const CameraTarget& t, const std::array<int, 4>& rect);
     void DrawDecals(Camera& cam, const Frustum& f, const CameraTarget& t, RenderStats& stats);
     void DrawWorld2D(Camera& cam, const CameraTarget& t, int x0, int y0);
     void DrawScreen2D(int w, int h);
@@ -97,6 +99,7 @@ private:
     Surface Resolve(const RenderTargetIdentifier& id, const CameraTarget& t) const;
     void ReleaseTemporaries();
     void SetCameraUniforms(Camera& cam, int w, int h);
+    static bool CoversWindow(const Camera& cam, int width, int height);
 
     GLDevice& dev_;
     GpuPassTimer passTimer_;
