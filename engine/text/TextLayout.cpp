@@ -17,10 +17,36 @@ bool IsCjk(char32_t c) {
     return (c >= 0x2E80 && c <= 0x31FF) || (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
            (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
 }
+// Japanese line rules: small kana, the long-vowel mark, iteration marks and closing punctuation
+// never begin a line, and opening brackets never end one.
 bool NoBreakBefore(char32_t c) {
     switch (c) {
-        case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E: case 0x300D: case 0x300F: case 0xFF01:
-        case 0xFF1F: case 0x30FC: case 0xFF09: case 0x3009: case 0x300B: case 0xFF1A: case 0xFF1B:
+        // small hiragana and katakana
+        case 0x3041: case 0x3043: case 0x3045: case 0x3047: case 0x3049: case 0x3063: case 0x3083:
+        case 0x3085: case 0x3087: case 0x308E: case 0x3095: case 0x3096:
+        case 0x30A1: case 0x30A3: case 0x30A5: case 0x30A7: case 0x30A9: case 0x30C3: case 0x30E3:
+        case 0x30E5: case 0x30E7: case 0x30EE: case 0x30F5: case 0x30F6:
+        case 0xFF67: case 0xFF68: case 0xFF69: case 0xFF6A: case 0xFF6B: case 0xFF6C: case 0xFF6D:
+        case 0xFF6E: case 0xFF6F:
+        // long-vowel marks, iteration marks, the middle dot and the wave dash
+        case 0x30FC: case 0xFF70: case 0x3005: case 0x303B: case 0x309D: case 0x309E: case 0x30FD:
+        case 0x30FE: case 0x30FB: case 0x301C:
+        // closing punctuation and brackets, full and half width
+        case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E: case 0xFF61: case 0xFF64: case 0x300D:
+        case 0x300F: case 0xFF63: case 0xFF01: case 0xFF1F: case 0xFF09: case 0xFF3D: case 0xFF5D:
+        case 0x3009: case 0x300B: case 0x3011: case 0x3015: case 0x3017: case 0x3019: case 0x301B:
+        case 0xFF1A: case 0xFF1B: case 0x2026: case 0x2025:
+        case U')': case U']': case U'}': case U',': case U'.': case U'!': case U'?': case U':': case U';':
+            return true;
+        default:
+            return (c >= 0x31F0 && c <= 0x31FF);  // small katakana for Ainu
+    }
+}
+bool NoBreakAfter(char32_t c) {
+    switch (c) {
+        case 0x300C: case 0x300E: case 0xFF62: case 0xFF08: case 0xFF3B: case 0xFF5B: case 0x3008:
+        case 0x300A: case 0x3010: case 0x3014: case 0x3016: case 0x3018: case 0x301A:
+        case U'(': case U'[': case U'{':
             return true;
         default:
             return false;
@@ -183,7 +209,8 @@ void TextLayout::BuildAtSize(const std::u32string& text, const TextSettings& s, 
             bool start = segs.empty();
             if (!start) {
                 char32_t prev = cps[glyphs[g - 1].ch];
-                start = (IsSpace(prev) && !IsSpace(c)) || ((IsCjk(c) || IsCjk(prev)) && !IsSpace(c) && !NoBreakBefore(c));
+                start = (IsSpace(prev) && !IsSpace(c)) ||
+                        ((IsCjk(c) || IsCjk(prev)) && !IsSpace(c) && !NoBreakBefore(c) && !NoBreakAfter(prev));
             }
             if (start) segs.push_back({g, g, 0, 0});
             Seg& sg = segs.back();

@@ -188,6 +188,53 @@ TEST_F(TextLayoutTest, CjkBreaksBetweenCharacters) {
     EXPECT_EQ(r.missingGlyphs, 0);
 }
 
+TEST_F(TextLayoutTest, JapaneseLinesNeverStartWithSmallKanaOrClosingMarks) {
+    // Every width from four and a half characters (wider than any run that cannot break) up to the
+    // whole text: wherever the lines break, none may begin with a small kana, a long-vowel mark or
+    // closing punctuation, nor end on an opening bracket.
+    const std::u32string noStart = U"ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶーゝゞヽヾ々・、。，．」』）！？：；…";
+    const std::u32string noEnd = U"「『（〈《【";
+    struct Case {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"small kana", "きゃくさまのちゅうもんはちょっとおおきいしょうゆらーめんとぎょうざです"},
+        {"katakana with long vowels", "チーズバーガーとホットドッグとミルクティーとフライドポテトとコーヒー"},
+        {"small katakana", "ファミリーレストランのウェイトレスがフォークとナイフをチェックする"},
+        {"closing punctuation", "はい、わかりました。すぐにつくります。おまちください！ほんとうに？"},
+        {"brackets", "おきゃくさまは「ホットドッグ」と『コーヒー』と（サラダ）をたのんだ"},
+        {"a line of the ticket", "ケチャップ、マスタード、チーズ、レタス、トマトのハンバーガー"},
+    };
+    auto s = Settings();
+    s.font = FontLibrary::Get("japanese");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float full = TextLayout::PreferredWidth(c.text, s);
+        const float glyph = TextLayout::PreferredWidth("あ", s);
+        int wrapped = 0;
+        for (float w = glyph * 4.5f; w < full; w += glyph * 0.5f) {
+            s.width = w;
+            auto r = Lay(c.text, s);
+            wrapped += r.lines.size() > 1;
+            for (size_t line = 0; line < r.lines.size(); ++line) {
+                std::u32string text = Utf8::Decode(LineText(r, line));
+                ASSERT_FALSE(text.empty());
+                if (line > 0) {
+                    EXPECT_EQ(noStart.find(text.front()), std::u32string::npos)
+                        << "width " << w << ": line " << line << " starts with " << Utf8::Encode(text.substr(0, 1));
+                }
+                if (line + 1 < r.lines.size()) {
+                    EXPECT_EQ(noEnd.find(text.back()), std::u32string::npos)
+                        << "width " << w << ": line " << line << " ends with " << Utf8::Encode(text.substr(text.size() - 1));
+                }
+                EXPECT_LE(r.lines[line].width, w + 1e-3f) << "width " << w << ": line " << line << " leaves the box";
+            }
+        }
+        EXPECT_GT(wrapped, 5) << "the text never wrapped";
+        s.width = 0;
+    }
+}
+
 TEST_F(TextLayoutTest, ShapedArabicWrapsFromTheRight) {
     auto s = Settings();
     s.font = FontLibrary::Get("arabic");
