@@ -49,6 +49,7 @@ NG_TYPE(UIController, Behaviour) {
     t.Field("headSway", &UIController::headSway);
     t.Field("headBob", &UIController::headBob);
     t.Field("orderTicket", &UIController::orderTicket);
+    t.Field("recipesButton", &UIController::recipesButton);
     t.Field("invertedMouseX", &UIController::invertedMouseX);
     t.Field("invertedMouseY", &UIController::invertedMouseY);
     t.Field("vsync", &UIController::vsync);
@@ -89,6 +90,7 @@ NG_TYPE(UIController, Behaviour) {
     t.Method("SetVsync", &UIController::SetVsync);
     t.Method("SetUsingGamepad", &UIController::SetUsingGamepad);
     t.Method("OnFocusLost", &UIController::OnFocusLost);
+    t.Method("PauseFromScreen", &UIController::PauseFromScreen);
     t.Method("SetOrderTicket", &UIController::SetOrderTicket);
 }
 
@@ -156,6 +158,13 @@ void UIController::Update() {
     if (Input::GetMouseButtonDown(1) || (player && player->GetButton2Down())) CloseCookBook();
     if (!MainMenu::ScreenSequenceRunning()) MenuKeys();
     DetectDevice();
+    ShowPlayButtons();
+}
+
+void UIController::ShowPlayButtons() {
+    // Plain play is the crosshair shown with the player free; every menu, screen and dialog
+    // takes one of the two away.
+    SetActive(recipesButton, IsActive(crosshair) && !PlayerController::blockGlobal);
 }
 
 bool UIController::CanPauseNow() const { return !PlayerController::blockGlobal && !IsActive(pauseMenu); }
@@ -173,9 +182,12 @@ void UIController::MenuKeys() {
     else if (IsActive(pauseMenu) && back) ResumeGame();
 }
 
-void UIController::OnFocusLost() {
+void UIController::PauseIfAllowed() {
     if (!MainMenu::ScreenSequenceRunning() && CanPauseNow()) PauseGame();
 }
+
+void UIController::OnFocusLost() { PauseIfAllowed(); }
+void UIController::PauseFromScreen() { PauseIfAllowed(); }
 
 bool UIController::IsKeyboardOrMouseInput() const {
     if (InputDevices::keyboard().anyDown) return true;

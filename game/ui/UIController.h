@@ -49,6 +49,8 @@ public:
     Ref<Toggle> usingGamepad;
     // Shows the order ticket on the HUD.
     Ref<Toggle> orderTicket;
+    // The HUD's Recipes button: shown only in plain play, never over a menu or a screen.
+    Ref<SceneObject> recipesButton;
     std::shared_ptr<Texture> cursorTexture;
     bool gamepadMode = false;
     // Raised whenever gamepadMode changes; the menu buttons rebuild their navigation on it.
@@ -95,6 +97,8 @@ public:
     void CloseSettings();
     // The window lost focus: pauses play exactly when the pause key would.
     void OnFocusLost();
+    // The on-screen pause button: pauses exactly when the pause key would.
+    void PauseFromScreen();
 
     bool IsKeyboardOrMouseInput() const;
     bool IsGamepadInput() const;
@@ -112,8 +116,11 @@ public:
 
 private:
     bool CanPauseNow() const;
+    // Pauses exactly when the pause key would: in play, with no screen sequence running.
+    void PauseIfAllowed();
     void MenuKeys();
     void DetectDevice();
+    void ShowPlayButtons();
 
     bool cameFromPauseMenu = false;
     int focusListener_ = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 
 #include <filesystem>
 #include <functional>
@@ -144,6 +145,24 @@ protected:
         InputDevices::InjectMouseButton(0, false);
         Frame();
     }
+    // A tap of one finger on the middle of an element, as a touch screen gives it.
+    void Tap(const std::string& path) {
+        SceneObject* o = Find(path);
+        ASSERT_NE(o, nullptr);
+        ASSERT_TRUE(o->activeInHierarchy()) << path << " is hidden";
+        Vector2 c = o->GetComponent<RectTransform>()->screenMatrix() * o->GetComponent<RectTransform>()->rect().center();
+        InputDevices::InjectTouch(5, TouchPhase::Began, c);
+        Frame();
+        InputDevices::InjectTouch(5, TouchPhase::Ended, c);
+        Frame();
+    }
+    // An element's rectangle on the screen.
+    UIRect ScreenRect(const std::string& path) const {
+        auto* rt = Find(path)->GetComponent<RectTransform>();
+        const UIRect r = rt->rect();
+        const Vector2 a = rt->screenMatrix() * Vector2(r.x, r.y), b = rt->screenMatrix() * Vector2(r.xMax(), r.yMax());
+        return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+    }
     static void Key(KeyCode key) {
         InputDevices::InjectKey(key, true);
         Frame();
@@ -194,6 +213,7 @@ TEST_F(DinerUI, EveryReferenceLandsInsideThePlacedInterface) {
         {"sensitivityValueText", ui->sensitivityValueText.get()},
         {"refusalPopup", ui->refusalPopup.get()},
         {"orderTicket", ui->orderTicket.get()},
+        {"recipesButton", ui->recipesButton.get()},
         {"resolutionScaleValue", ui->resolutionScaleValue.get()},
     };
     TimerController* timer = TimerController::instance;
@@ -390,6 +410,80 @@ TEST_F(DinerUI, SettingsOpenedFromTheMenuStoreEachControlAndEscapeGoesBack) {
     Key(KeyCode::Escape);
     EXPECT_FALSE(Shown("Canvas/Settings"));
     EXPECT_TRUE(Shown("Canvas/MainMenu"));
+}
+
+TEST_F(DinerUI, TheRecipesButtonShowsOnlyInPlay) {
+    // One walk through the screens a player meets, in order; the button must be seen exactly in play.
+    struct Step {
+        const char* screen;
+        std::function<void()> enter;
+        bool shown;
+    } steps[] = {
+        {"the main menu", [] { Seconds(0.6f); }, false},
+        {"the settings opened from the menu", [this] { Click("Canvas/MainMenu/Buttons/Settings"); }, false},
+        {"the main menu again", [] { Key(KeyCode::Escape); }, false},
+        {"the day screen", [this] {
+             Click("Canvas/MainMenu/Buttons/Endless");
+             Seconds(0.5f);
+         }, false},
+        {"play", [] {
+             ASSERT_TRUE(Until([] { return !MainMenu::ScreenSequenceRunning(); }, 6));
+             Frame();
+         }, true},
+        {"the pause panel", [] { Key(KeyCode::Escape); }, false},
+        {"the settings opened from the pause panel", [this] { Click("Canvas/Pause/Frame/Buttons/Settings"); }, false},
+        {"the pause panel again", [] { Key(KeyCode::Escape); }, false},
+        {"play after the pause", [] { Key(KeyCode::Escape); }, true},
+        {"the recipe book", [this] {
+             Click("Canvas/Hud/Recipes");
+             EXPECT_TRUE(ui->isCookBookOpen());
+         }, false},
+        {"play after the book", [] { Key(KeyCode::Escape); }, true},
+        {"the game over screen", [] {
+             MainMenu::instance->CallOverEndlessMode();
+             Seconds(0.5f);
+         }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.screen);
+        step.enter();
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(Shown("Canvas/Hud/Recipes"), step.shown);
+    }
+}
+
+TEST_F(DinerUI, ATouchOnThePauseButtonPausesAndATouchOnResumeGoesBack) {
+    StartEndlessFromTheMenu();
+    Frame();
+    // It sits clear of every other control and readout of the HUD.
+    const UIRect pause = ScreenRect("Canvas/Hud/Controls/Pause");
+    for (const char* other : {"Canvas/Hud/Recipes", "Canvas/Hud/Ticket/Panel", "Canvas/Hud/Controls/Joystick",
+                              "Canvas/Hud/Controls/Buttons", "Canvas/Hud/Timer/Countdown", "Canvas/Hud/Timer/Bonuses",
+                              "Canvas/Hud/Timer/OrderAndTime", "Canvas/Hud/Info", "Canvas/Hud/Refusal"}) {
+        const UIRect overlap = UIRect::Intersect(pause, ScreenRect(other));
+        EXPECT_EQ(overlap.width * overlap.height, 0) << "the pause button covers " << other;
+    }
+    EXPECT_TRUE(pause.x >= 0 && pause.y >= 0 && pause.xMax() <= W && pause.yMax() <= H) << "the pause button leaves the screen";
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first pause" : "second pause");
+        Tap("Canvas/Hud/Controls/Pause");
+        EXPECT_TRUE(ui->touchMode);
+        EXPECT_EQ(ui->touchControls->alpha, 1);
+        ASSERT_TRUE(Shown("Canvas/Pause"));
+        EXPECT_EQ(Time::timeScale(), 0);
+        EXPECT_TRUE(PlayerController::blockGlobal);
+        EXPECT_FALSE(Shown("Canvas/Hud/Controls/Pause")) << "the pause button hides behind its own panel";
+        Tap("Canvas/Pause/Frame/Buttons/Resume");
+        EXPECT_FALSE(Shown("Canvas/Pause"));
+        EXPECT_EQ(Time::timeScale(), 1);
+        EXPECT_FALSE(PlayerController::blockGlobal);
+        EXPECT_TRUE(Shown("Canvas/Hud/Controls/Pause"));
+    }
+    // Behind the main menu it is gone, like the rest of the touch controls.
+    Build();
+    Seconds(0.6f);
+    EXPECT_FALSE(Shown("Canvas/Hud/Controls/Pause"));
 }
 
 TEST_F(DinerUI, TheLeaderboardListsAHundredSlotsAndEscapeLeavesIt) {
