@@ -14,6 +14,7 @@
 #include "engine/loc/Localization.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Draw2D.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/text/FontLibrary.h"
@@ -55,10 +56,22 @@ protected:
         RenderSystem::Shutdown();
     }
 
-    // The frames run while it lives are not drawn: for the waits between pictures.
+    // The frames run while it lives are not drawn: for the waits between pictures. They nest: the
+    // renderer comes back when the outermost one ends, and the interface's drawing queued in the
+    // frames nobody drew is dropped, or the next picture would show every one of them at once.
     struct Undrawn {
-        Undrawn() { World::Get().RemoveSystem(RenderSystem::Get()); }
-        ~Undrawn() { World::Get().AddSystem(RenderSystem::Get()); }
+        Undrawn() {
+            if (depth()++ == 0) World::Get().RemoveSystem(RenderSystem::Get());
+        }
+        ~Undrawn() {
+            if (--depth() != 0) return;
+            Draw2D::Clear();
+            World::Get().AddSystem(RenderSystem::Get());
+        }
+        static int& depth() {
+            static int d = 0;
+            return d;
+        }
     };
     // Long waits under a covered screen (the end's sounds, the credits): coarse frames, not drawn.
     static bool SkipUntil(const std::function<bool()>& done, float seconds) {
@@ -190,10 +203,8 @@ protected:
         Customer* c = CustomersController::instance->GetCurrentCustomer();
         EXPECT_NE(c, nullptr);
         if (!c) return nullptr;
-        {
-            Undrawn walkingIn;
-            for (int i = 0; i < 60 * 40 && !c->isFollowingWithTheHead(); ++i) Frame();
-        }
+        Undrawn walkingInAndTalking;
+        for (int i = 0; i < 60 * 40 && !c->isFollowingWithTheHead(); ++i) Frame();
         StandAt(-0.6f, 1.05f, 0);
         LookAt(c->headRotate->position());
         Click(kLeft);
