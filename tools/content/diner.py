@@ -29,6 +29,8 @@ def mesh_obj(name, pos, mesh, mats, collider=None, rot=None, layer=None, childre
     return o
 
 def r(v): return round(v, 4)
+# the neon sign hangs in the middle of the second window onto the road, its glow in front of it
+NEON_X = r(DX0 + (3.6 + 6.9) / 2)
 
 FLOOR_OVERLAP = 0.3   # each floor's collider runs under its neighbours, so no seam lets small things through
 
@@ -306,7 +308,7 @@ objs.append({"name": "Lighting", "components": [
             {"type": "Light", "lightType": "Point", "color": "#FFA050", "intensity": 2.0, "range": 10}]},
         {"name": "RoadLight", "position": [-1.6, 1.4, 9.4], "components": [
             {"type": "Light", "lightType": "Point", "color": "#5A78B8", "intensity": 0.8, "range": 4.2}]},
-        {"name": "NeonGlow", "position": [1.0, 1.9, 7.6], "components": [
+        {"name": "NeonGlow", "position": [NEON_X, 1.9, 7.6], "components": [
             {"type": "Light", "lightType": "Point", "color": "#FF2848", "intensity": 1.5, "range": 4.2}]}]})
 
 # ---------------------------------------------------------------- the kitchen
@@ -573,10 +575,13 @@ dc.append(glass("WindowA", DX0 + 0.4, DX0 + 3.3, DZ1))
 dc.append(glass("WindowB", DX0 + 3.6, DX0 + 6.9, DZ1))
 dc.append(glass("WindowC", DX0 + 8.75, DX0 + 9.35, DZ1))
 dc.append(glass("WindowEast", DZ1 - 3.6, DZ1 - 1.2, DX1, yaw=90, axis="z"))
-dc.append({"name": "NeonSign", "position": [1.0, 1.75, r(DZ1 - 0.08)], "components": [
+# Two lines over the middle of the window, each letter a few pixels of the retro image from the
+# counter; unlit and on an opaque plate, so the fog sees the sign's own depth, not the road's.
+dc.append({"name": "NeonSign", "position": [NEON_X, 1.68, r(DZ1 - 0.08)], "components": [
     {"type": "MeshRenderer", "materials": [{"shader": "Retro/Unlit", "properties": {"_BaseColor": "#FFFFFF", "_MainTex": {
-        "recipe": "label", "text": "OPEN ALL NIGHT", "width": 96, "height": 12, "ink": "#FF3050", "paper": "#1A0508", "pixel": 1}}}],
-     "mesh": {"shape": "quad", "size": [1.6, 0.2]}}]})
+        "recipe": "label", "text": "OPEN\nALL NIGHT", "width": 58, "height": 18, "ink": "#FF4A64", "paper": "#1A0508",
+        "pixel": 1}}}],
+     "mesh": {"shape": "quad", "size": [2.4, 0.745]}}]})
 # the front door, standing ajar so customers walk through
 dc.append({"name": "FrontDoor", "position": [DOOR_X0, 0, DZ1], "children": [
     {"name": "Frame", "position": [0.5, 0, 0], "components": [
