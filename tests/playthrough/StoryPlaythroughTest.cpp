@@ -1,7 +1,9 @@
 // The whole story played by the built-in bot through the executable, from New game to the end
 // credits and back to the main menu, once for each ending, with a snapshot after every night.
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "tests/playthrough/Playthrough.h"
 
@@ -64,15 +66,20 @@ TEST_F(WholeStory, TheKnifeEndingStopsTheKillerOnHisWayAndRollsTheCreditsAtOnce)
     BackAtTheMainMenu();
 }
 
-// The main menu pressed as a player presses it, with the mouse on the headless 1280x720 screen:
-// a first start shows no Continue; New game and the bot's first night store the second night, and
-// Continue on the next start resumes it.
+// The main menu pressed as a player presses it: with the mouse on the headless 1280x720 screen, or
+// with a gamepad, whose first press only wakes the pad's selection on New game. A first start
+// offers no Continue (the pad's step down from New game lands on Endless); New game and the bot's
+// first night store the second night, and Continue on the next start resumes it from either device.
 TEST_F(StoryPlaythrough, ContinueOnTheNextStartResumesTheNightTheClockStored) {
-    auto script = [&](const std::string& name, int buttonY) {
+    auto script = [&](const std::string& name, const std::string& events) {
         const std::string file = (dir / name).string();
-        std::ofstream(file) << "6 mouse to 150 " << buttonY << "\n+0.1 mouse left click\n";
+        std::ofstream(file) << events;
         return file;
     };
+    auto click = [&](const std::string& name, int buttonY) {
+        return script(name, "6 mouse to 150 " + std::to_string(buttonY) + "\n+0.1 mouse left click\n");
+    };
+    const std::string oneDownByPad = script("pad.txt", "6 pad dpadDown tap\n+0.3 pad dpadDown tap\n+0.3 pad south tap\n");
     constexpr int kNewGameY = 392, kContinueY = 347;
 
     auto first = Play("--max-seconds 6");
@@ -80,8 +87,11 @@ TEST_F(StoryPlaythrough, ContinueOnTheNextStartResumesTheNightTheClockStored) {
     ASSERT_TRUE(first["menu"]["mainMenu"].get<bool>());
     EXPECT_FALSE(first["menu"]["continue"].get<bool>()) << "Continue offered with no night stored";
     EXPECT_EQ(first["storedDay"], 0);
+    auto skipped = Play("--input-script " + oneDownByPad + " --max-seconds 8");
+    ASSERT_TRUE(skipped.is_object());
+    EXPECT_EQ(skipped["gameMode"], 2) << "below New game the pad found something other than Endless";
 
-    auto night1 = Play("--seed 1 --autoplay --input-script " + script("new.txt", kNewGameY) +
+    auto night1 = Play("--seed 1 --autoplay --input-script " + click("new.txt", kNewGameY) +
                        " --quit-on ClockClicked --max-seconds 1200");
     ASSERT_TRUE(night1.is_object());
     ASSERT_NE(log.find("Quit on ClockClicked"), std::string::npos) << "the first night never ended\n" << Tail();
@@ -92,21 +102,25 @@ TEST_F(StoryPlaythrough, ContinueOnTheNextStartResumesTheNightTheClockStored) {
     ASSERT_TRUE(menu.is_object());
     EXPECT_TRUE(menu["menu"]["continue"].get<bool>()) << "a stored night offers no Continue";
 
-    auto night2 = Play("--seed 1 --input-script " + script("continue.txt", kContinueY) +
-                       " --max-seconds 20 --dump-state-on NewDayStarted");
-    ASSERT_TRUE(night2.is_object());
-    auto opened = Snapshot(1);
-    ASSERT_TRUE(opened.is_object()) << "the click at Continue opened no night\n" << Tail();
-    EXPECT_EQ(opened["currentDay"], 1);
-    EXPECT_EQ(opened["gameMode"], 1);
-    // The day screen has gone: the second night is on at the counter, and still the stored one.
-    EXPECT_FALSE(night2["menu"]["mainMenu"].get<bool>());
-    EXPECT_EQ(night2["currentDay"], 1);
-    EXPECT_EQ(night2["storedDay"], 1);
-    EXPECT_EQ(night2["fadeScreen"]["alpha"], 0.0);
-    const auto& at = night2["player"]["position"];
-    EXPECT_NEAR(at[0].get<double>(), -0.6, 0.05);
-    EXPECT_NEAR(at[2].get<double>(), 0.75, 0.05);
+    const std::pair<const char*, std::string> continues[] = {{"mouse", click("continue.txt", kContinueY)}, {"pad", oneDownByPad}};
+    for (const auto& [device, pressed] : continues) {
+        SCOPED_TRACE(device);
+        auto night2 = Play("--seed 1 --input-script " + pressed + " --max-seconds 20 --dump-state-on NewDayStarted");
+        ASSERT_TRUE(night2.is_object());
+        auto opened = Snapshot(1);
+        ASSERT_TRUE(opened.is_object()) << "Continue opened no night\n" << Tail();
+        EXPECT_EQ(opened["currentDay"], 1);
+        EXPECT_EQ(opened["gameMode"], 1);
+        // The day screen has gone: the second night is on at the counter, and still the stored one.
+        EXPECT_FALSE(night2["menu"]["mainMenu"].get<bool>());
+        EXPECT_EQ(night2["currentDay"], 1);
+        EXPECT_EQ(night2["storedDay"], 1);
+        EXPECT_EQ(night2["fadeScreen"]["alpha"], 0.0);
+        const auto& at = night2["player"]["position"];
+        EXPECT_NEAR(at[0].get<double>(), -0.6, 0.05);
+        EXPECT_NEAR(at[2].get<double>(), 0.75, 0.05);
+        std::filesystem::remove(dir / "state-1.json");
+    }
 }
 
 // A death on the last night: the killer catches the cook, the death screen puts the cook back at
