@@ -72,6 +72,7 @@ void RegisterGameTypes() {
     NG_REGISTER(SauceBottle);
     NG_REGISTER(ServiceBell);
     NG_REGISTER(Sponge);
+    NG_REGISTER(SqueezeBottle);
     NG_REGISTER(TrashCan);
     // game/flow
     NG_REGISTER(Addon);
