@@ -13,6 +13,7 @@
 #include "engine/platform/Window.h"
 #include "engine/loc/Localization.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/text/FontLibrary.h"
@@ -212,6 +213,69 @@ TEST_F(ScenePicture, TheOrderBoardReadsFromTheCounterInEnglishJapaneseAndArabic)
                 EXPECT_LT(inkLeft, box.x0 + width / 4) << "writing does not start at the left";
             }
         }
+    }
+}
+
+// The neon sign in the window, seen from where the player serves through the shipped render
+// scale and retro passes: two lines of red letters on the dark plate, each line tall enough and
+// its letters apart enough to be read (one line of small letters came out as a red smear, and a
+// pixel font on the plate lost strokes to the pixelation: its OPEN read CPFN).
+TEST_F(ScenePicture, TheNeonSignReadsFromTheCounter) {
+    Load("Diner");
+    if (UIController* ui = UIController::instance; ui && ui->mainMenuScreen) ui->mainMenuScreen->SetActive(false);
+    SceneObject* sign = Find("DiningRoom/NeonSign");
+    ASSERT_NE(sign, nullptr);
+    auto* plate = sign->GetComponent<MeshRenderer>();
+    ASSERT_NE(plate, nullptr);
+    StandAt(-0.6f, 0.75f, 0);
+    LookAt(sign->transform().position());
+    Frame(2);
+    Image img = Shot("diner-neon-sign");
+
+    const Bounds b = plate->bounds();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (float dx : {-1.0f, 1.0f})
+        for (float dy : {-1.0f, 1.0f})
+            for (float dz : {-1.0f, 1.0f}) {
+                const Vector3 sp = camera->WorldToScreenPoint(b.center + Vector3(dx * b.extents.x, dy * b.extents.y, dz * b.extents.z));
+                x0 = std::min(x0, sp.x), x1 = std::max(x1, sp.x);
+                y0 = std::min(y0, float(img.height) - sp.y), y1 = std::max(y1, float(img.height) - sp.y);
+            }
+    // A little inside the plate's edges, where the frame of the window lit by the sign begins.
+    const float insetX = (x1 - x0) / 20, insetY = (y1 - y0) / 10;
+    const Box box{std::clamp(int(x0 + insetX), 0, img.width - 1), std::clamp(int(y0 + insetY), 0, img.height - 1),
+                  std::clamp(int(x1 - insetX), 0, img.width - 1), std::clamp(int(y1 - insetY), 0, img.height - 1)};
+    ASSERT_GT(box.x1 - box.x0, 60) << "the sign is off the picture or tiny";
+    auto ink = [&](int x, int y) {
+        const uint8_t* p = img.pixel(x, y);
+        return p[0] > 90 && p[0] > 2 * p[1] && p[0] > p[2];
+    };
+    // Rows with letters in them, gathered into the runs a line of letters makes.
+    std::vector<std::pair<int, int>> lines;
+    for (int y = box.y0; y <= box.y1; ++y) {
+        int n = 0;
+        for (int x = box.x0; x <= box.x1; ++x) n += ink(x, y);
+        if (n < 3) continue;
+        if (!lines.empty() && y - lines.back().second <= 2) lines.back().second = y;
+        else lines.push_back({y, y});
+    }
+    std::string runs;
+    for (const auto& [top, bottom] : lines) runs += " " + std::to_string(top) + "-" + std::to_string(bottom);
+    ASSERT_EQ(lines.size(), 2u) << "the sign does not show two lines of letters; rows with letters:" << runs << " in "
+                                << box.y0 << "-" << box.y1;
+    for (const auto& [top, bottom] : lines) {
+        SCOPED_TRACE("line at row " + std::to_string(top));
+        // Capitals at least five of the scene's pixels tall (the scene is drawn 225 rows high).
+        EXPECT_GE(bottom - top + 1, 16) << "the letters are too small to read";
+        // Across the middle of the line the letters' strokes and the gaps between them alternate.
+        int strokes = 0;
+        bool before = false;
+        for (int x = box.x0; x <= box.x1; ++x) {
+            const bool now = ink(x, (top + bottom) / 2) || ink(x, (top + bottom) / 2 + 1);
+            strokes += now && !before;
+            before = now;
+        }
+        EXPECT_GE(strokes, 6) << "the letters run together";
     }
 }
 

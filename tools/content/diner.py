@@ -575,13 +575,16 @@ dc.append(glass("WindowA", DX0 + 0.4, DX0 + 3.3, DZ1))
 dc.append(glass("WindowB", DX0 + 3.6, DX0 + 6.9, DZ1))
 dc.append(glass("WindowC", DX0 + 8.75, DX0 + 9.35, DZ1))
 dc.append(glass("WindowEast", DZ1 - 3.6, DZ1 - 1.2, DX1, yaw=90, axis="z"))
-# Two lines over the middle of the window, each letter a few pixels of the retro image from the
-# counter; unlit and on an opaque plate, so the fog sees the sign's own depth, not the road's.
+# Over the middle of the window: a dark plate and the neon writing on it. The writing is world
+# text, drawn at the window's resolution over the finished retro image (the pixel font on the
+# plate lost its strokes to the pixelation from the counter), so the fog does not dim it either.
 dc.append({"name": "NeonSign", "position": [NEON_X, 1.68, r(DZ1 - 0.08)], "components": [
     {"type": "MeshRenderer", "materials": [{"shader": "Retro/Unlit", "properties": {"_BaseColor": "#FFFFFF", "_MainTex": {
-        "recipe": "label", "text": "OPEN\nALL NIGHT", "width": 58, "height": 18, "ink": "#FF4A64", "paper": "#1A0508",
-        "pixel": 1}}}],
-     "mesh": {"shape": "quad", "size": [2.4, 0.745]}}]})
+        "recipe": "label", "text": "", "width": 8, "height": 4, "ink": "#1A0508", "paper": "#1A0508", "pixel": 1}}}],
+     "mesh": {"shape": "quad", "size": [2.2, 0.7]}},
+    {"type": "TextMeshWorld", "text": "OPEN\nALL NIGHT", "font": "marker", "fontSize": 0.34, "color": [1.0, 0.32, 0.42, 1],
+     "alignment": "MiddleCenter", "wordWrap": False, "overflow": "Shrink", "lineSpacing": 0.85,
+     "rectSize": [2.1, 0.68]}]})
 # the front door, standing ajar so customers walk through
 dc.append({"name": "FrontDoor", "position": [DOOR_X0, 0, DZ1], "children": [
     {"name": "Frame", "position": [0.5, 0, 0], "components": [
