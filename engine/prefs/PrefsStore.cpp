@@ -89,6 +89,7 @@ void PrefsStore::Close() {
 }
 
 void PrefsStore::Finalize() {
+    ++revision_;
     for (sqlite3_stmt** s : {&get_, &set_, &delete_, &deleteAll_}) {
         sqlite3_finalize(*s);
         *s = nullptr;
@@ -256,6 +257,7 @@ PrefsStore::Attempt PrefsStore::OpenFile(const std::string& path, std::string& r
 }
 
 bool PrefsStore::Prepare(std::string& reason) {
+    ++revision_;
     struct {
         sqlite3_stmt** stmt;
         const char* sql;
@@ -350,6 +352,7 @@ sqlite3_stmt* PrefsStore::BeginSet(const std::string& key, const char* type) {
 
 bool PrefsStore::Write(sqlite3_stmt* stmt, const std::string& what) {
     if (!stmt) return false;
+    ++revision_;
     int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
@@ -459,6 +462,7 @@ bool PrefsStore::DeleteAll() {
 bool PrefsStore::Exec(const std::string& sql) {
     std::lock_guard lock(mutex_);
     if (!db_) return false;
+    ++revision_;
     char* message = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK) return true;
     Log("prefs: statement failed (" + std::string(message ? message : Error()) + "): " + sql);

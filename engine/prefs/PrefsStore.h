@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -57,6 +59,10 @@ public:
     // For other engine tables sharing this connection (fixed schema text, never user data).
     bool Exec(const std::string& sql);
 
+    // Changes whenever what a read may return could have changed through this store (a write, a
+    // delete, another database taken up), so a reader polling every frame can keep what it read.
+    uint64_t revision() const { return revision_.load(std::memory_order_acquire); }
+
     bool persistent() const { return persistent_; }
     // The database file in use; empty while in memory.
     const std::string& path() const { return path_; }
@@ -88,6 +94,7 @@ private:
     sqlite3* kept_ = nullptr;
     std::string keptPath_;
     LogSink log_;
+    std::atomic<uint64_t> revision_{1};
     // Recursive so a log sink may read preferences while a line is being reported.
     mutable std::recursive_mutex mutex_;
 };

@@ -64,8 +64,21 @@ const TextLayoutResult& TextGraphic::Layout(float width, float height, float ppu
     return layout_;
 }
 
-float TextGraphic::preferredWidth() { return TextLayout::PreferredWidth(text, Settings(0, 0, 1)); }
-float TextGraphic::preferredHeight(float width) { return TextLayout::PreferredHeight(text, Settings(width, 0, 1)); }
+float TextGraphic::Memoized(SizeMemo& memo, const TextSettings& s,
+                            float (*measure)(const std::string&, const TextSettings&)) {
+    if (!memo.valid || memo.text != text || !Same(memo.settings, s)) {
+        memo.size = measure(text, s);
+        memo.text = text;
+        memo.settings = s;
+        memo.valid = true;
+    }
+    return memo.size;
+}
+
+float TextGraphic::preferredWidth() { return Memoized(preferredWidth_, Settings(0, 0, 1), &TextLayout::PreferredWidth); }
+float TextGraphic::preferredHeight(float width) {
+    return Memoized(preferredHeight_, Settings(width, 0, 1), &TextLayout::PreferredHeight);
+}
 
 void TextGraphic::Populate(UIDrawContext& ctx, const UIRect& r) {
     float ppu = ctx.pixelsPerUnit;

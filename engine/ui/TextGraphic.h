@@ -43,10 +43,21 @@ public:
     void CaretBox(int index, float& x, float& top, float& height) const;
 
 private:
+    // A preferred size kept until the text or its settings change: layout groups ask for it
+    // several times a frame, and each answer shapes the whole text.
+    struct SizeMemo {
+        bool valid = false;
+        std::string text;
+        TextSettings settings;
+        float size = 0;
+    };
+    float Memoized(SizeMemo& memo, const TextSettings& s, float (*measure)(const std::string&, const TextSettings&));
+
     TextLayoutResult layout_;
     TextSettings built_;
     std::string builtText_;
     bool valid_ = false;
+    SizeMemo preferredWidth_, preferredHeight_;
 };
 
 // A plain interface text.

@@ -67,9 +67,9 @@ std::string OrderTicket::LineText(const WhiteBoard& board, const OrdedItemNew& i
     return additions.empty() ? name : name + "\n<size=80%>" + additions + "</size>";
 }
 
-std::string OrderTicket::Signature(bool withState) const {
+std::string OrderTicket::Signature(bool withState) {
     const WhiteBoard* board = WhiteBoard::instance;
-    if (!board || !shownByPreference()) return "";
+    if (!board || hiddenPref_.get() != 0) return "";
     std::string s;
     for (size_t i = 0; i < board->oldOrder.size(); ++i) {
         const OrdedItemNew& item = board->oldOrder[i];
@@ -78,7 +78,7 @@ std::string OrderTicket::Signature(bool withState) const {
         s += ";";
     }
     if (withState && !s.empty())
-        s += "L" + std::to_string(PlayerPrefs::GetInt("languagePref", 0)) + "/" + std::to_string(Localization::selectedLocaleIndex());
+        s += "L" + std::to_string(languagePref_.get()) + "/" + std::to_string(Localization::selectedLocaleIndex());
     return s;
 }
 
@@ -103,7 +103,7 @@ void OrderTicket::Rebuild() {
     SetActive(panel.get(), show);
     if (!show) return;
     LanguageController* lc = LanguageController::instance;
-    const bool arabic = PlayerPrefs::GetInt("languagePref", 0) == kArabic;
+    const bool arabic = languagePref_.get() == kArabic;
     for (size_t i = 0; i < lines.size(); ++i) {
         TextGraphic* line = lines[i].get();
         if (!line) continue;

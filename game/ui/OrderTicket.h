@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/prefs/PolledPref.h"
 #include "engine/scene/Behaviour.h"
 #include "engine/scene/Object.h"
 
@@ -43,7 +44,10 @@ private:
     void Rebuild();
     // What the ticket shows: the items and their additions, and with `withState` the served
     // lines and the language too. Empty when nothing is to be shown.
-    std::string Signature(bool withState) const;
+    std::string Signature(bool withState);
+    // Looked at every frame.
+    PolledPrefInt hiddenPref_{kPrefKey, 0};
+    PolledPrefInt languagePref_{"languagePref", 0};
     std::string shown_, shownOrder_;
     float glowLeft_ = 0;
 };

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "engine/prefs/PolledPref.h"
+
 #include "PrefsTestUtil.h"
 
 using namespace prefstest;
@@ -55,6 +59,41 @@ TEST_F(PlayerPrefsTest, UncreatableDirectoryStillRunsInMemory) {
     EXPECT_FALSE(PlayerPrefs::Store().persistent());
     PlayerPrefs::SetInt("vsyncPref", 0);
     EXPECT_EQ(PlayerPrefs::GetInt("vsyncPref", 1), 0);
+}
+
+// A preference polled every frame keeps what it read until the store changes; every kind of
+// change through the store must reach it.
+TEST_F(PlayerPrefsTest, APolledPreferenceFollowsEveryChangeOfTheStore) {
+    ASSERT_TRUE(PlayerPrefs::Open(dir / "polled", log.sink())) << log.all();
+    PolledPrefInt polled("orderTicketPref", 7);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int reads;
+    } const cases[] = {
+        {"nothing stored", [] {}, 7},
+        {"stored", [] { PlayerPrefs::SetInt("orderTicketPref", 1); }, 1},
+        {"another key stored", [] { PlayerPrefs::SetInt("languagePref", 3); }, 1},
+        {"stored again", [] { PlayerPrefs::SetInt("orderTicketPref", 0); }, 0},
+        {"stored as text", [] { PlayerPrefs::SetString("orderTicketPref", "1"); }, 7},
+        {"stored as int again", [] { PlayerPrefs::SetInt("orderTicketPref", 2); }, 2},
+        {"deleted", [] { PlayerPrefs::DeleteKey("orderTicketPref"); }, 7},
+        {"stored before all go", [] { PlayerPrefs::SetInt("orderTicketPref", 4); }, 4},
+        {"all deleted", [] { PlayerPrefs::DeleteAll(); }, 7},
+        {"stored for the scratch copy", [] { PlayerPrefs::SetInt("orderTicketPref", 5); }, 5},
+        {"scratch copy begun", [] { PlayerPrefs::BeginScratch(); }, 5},
+        {"stored in the scratch copy", [] { PlayerPrefs::SetInt("orderTicketPref", 6); }, 6},
+        {"scratch copy thrown away", [] { PlayerPrefs::EndScratch(); }, 5},
+        {"another database opened", [this] { PlayerPrefs::Open(dir / "other", log.sink()); }, 7},
+        {"changed through the shared connection",
+         [] { PlayerPrefs::Store().Exec("INSERT INTO prefs (key, type, value) VALUES ('orderTicketPref', 'int', 9)"); }, 9},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(polled.get(), c.reads) << c.what;
+        EXPECT_EQ(polled.get(), PlayerPrefs::GetInt("orderTicketPref", 7)) << c.what;
+    }
+    EXPECT_TRUE(log.lines.empty()) << log.all();
 }
 
 }  // namespace
