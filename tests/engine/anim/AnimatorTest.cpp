@@ -10,6 +10,7 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/World.h"
+#include "tests/support/EngineScope.h"
 
 namespace {
 
@@ -47,13 +48,12 @@ const char* kCustomer = R"({
 
 class Animation : public ::testing::Test {
 protected:
+    EngineScope scope;
     void SetUp() override {
-        World::Get().Reset();
         root = World::Get().CreateObject("Fryer");
         basket = World::Get().CreateObject("Basket", &root->transform());
         anim = root->AddComponent<Animator>();
     }
-    void TearDown() override { World::Get().Reset(); }
     void Frames(int n, double dt = 0.02) {
         for (int i = 0; i < n; ++i) World::Get().Step(dt);
     }
@@ -251,7 +251,7 @@ TEST_F(Animation, AnUnknownParameterOrStateIsReportedOnce) {
 }
 
 TEST(AnimatorContent, ControllersComeFromContentAndBadOnesNameTheirPlace) {
-    World::Get().Reset();
+    EngineScope scope;
     auto b = SceneBuilder::FromText("shop.json", R"({"objects": [{"name": "Clock", "components": [
         {"type": "Animator", "enabled": false, "controller": {"states": [{"name": "AlarmAnim", "clip": {"length": 0.5, "loop": true,
             "tracks": [{"path": "", "property": "rotation", "keys": [[0, 0, 0, -10], [0.25, 0, 0, 10], [0.5, 0, 0, -10]]}]}}]}}]}]})",
@@ -280,5 +280,4 @@ TEST(AnimatorContent, ControllersComeFromContentAndBadOnesNameTheirPlace) {
         EXPECT_FALSE(bad->RunToEnd());
         EXPECT_NE(bad->error().find(std::string("bad.json: /objects/0/components/0") + c.error), std::string::npos) << bad->error();
     }
-    World::Get().Reset();
 }

@@ -11,28 +11,20 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "tests/support/EngineScope.h"
 
 // A headless world with the audio system in the frame on the null output, the mixer at 0 dB
 // and the log captured.
 class AudioFixture : public ::testing::Test {
 protected:
-    std::vector<std::string> logged;
-    int listener = 0;
+    // Takes the audio system out of the frame and shuts the output down again after the test.
+    EngineScope scope;
+    std::vector<std::string>& logged = scope.log;
 
     void SetUp() override {
-        World::Get().Reset();
-        listener = Debug::AddListener([this](const std::string& m, LogType) { logged.push_back(m); });
         Audio::Init(true);
         World::Get().AddSystem(&AudioSystem::Get());
-        AudioMixer::Main().ResetLevels();
         logged.clear();
-    }
-    void TearDown() override {
-        World::Get().Reset();
-        World::Get().RemoveSystem(&AudioSystem::Get());
-        Audio::Shutdown();
-        AudioMixer::Main().ResetLevels();
-        Debug::RemoveListener(listener);
     }
     static void Frame(double dt = 0.1) { World::Get().Step(dt); }
 

@@ -39,7 +39,6 @@ TEST_F(SourceTest, SoundKeepsPlayingWhileGameTimeIsStopped) {
     s->Play();
     Frame(0.25);
     EXPECT_NEAR(s->time(), 0.25f, 1e-5);
-    Time::SetTimeScale(1);
 }
 
 TEST_F(SourceTest, PauseHoldsTheTimeAndStopRewinds) {
@@ -172,10 +171,9 @@ TEST(AudioOutput, TheNullOutputIsAnnouncedOnce) {
 // OpenAL Soft's own silent driver: a real device, so the OpenAL path runs everywhere.
 TEST(AudioOutput, SourcesPlayThroughAnOpenAlDevice) {
     setenv("ALSOFT_DRIVERS", "null", 1);
-    World::Get().Reset();
+    EngineScope scope;
     Audio::Init(false);
     if (Audio::isNullOutput()) {
-        Audio::Shutdown();
         GTEST_SKIP() << "OpenAL could not open its null driver here";
     }
     World::Get().AddSystem(&AudioSystem::Get());
@@ -191,9 +189,6 @@ TEST(AudioOutput, SourcesPlayThroughAnOpenAlDevice) {
     EXPECT_NE(clip->buffer(), 0u);
     World::Get().Step(0.1);
     EXPECT_FALSE(s->isPlaying());
-    World::Get().Reset();
-    World::Get().RemoveSystem(&AudioSystem::Get());
-    Audio::Shutdown();
 }
 
 TEST_F(SourceTest, TheSoundLogNamesEachSoundThatStartsAndOnlyWhenAskedFor) {

@@ -5,6 +5,7 @@
 
 #include "MathAsserts.h"
 #include "engine/core/RandomStream.h"
+#include "tests/support/EngineScope.h"
 
 namespace {
 
@@ -18,9 +19,7 @@ Random::State StateDrawing(uint32_t output)
 
 class RandomTest : public ::testing::Test {
 protected:
-    void SetUp() override { saved_ = Random::state(); }
-    void TearDown() override { Random::SetState(saved_); }
-    Random::State saved_{};
+    EngineScope scope;
 };
 
 TEST_F(RandomTest, GeneratorMatchesTheReferenceXoshiro128StarStar)

@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ContentFiles, AMissingFileIsNamedWithTheReason) {
     Debug::SetEcho(false);
-    World::Get().Reset();
+    EngineScope scope;
     auto b = SceneBuilder::ForScene("/nonexistent/Diner.json", "Diner", 1);
     EXPECT_FALSE(b->RunToEnd());
     EXPECT_EQ(b->error().rfind("/nonexistent/Diner.json: /: cannot open", 0), 0u) << b->error();

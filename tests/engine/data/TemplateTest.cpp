@@ -25,7 +25,6 @@ protected:
     void SetUp() override {
         RegisterContentTypes();
         Debug::SetEcho(false);
-        oldDir = Content::Dir();
         dir = fs::temp_directory_path() /
               ("ng-content-" + std::to_string(::getpid()) + "-" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -39,8 +38,6 @@ protected:
     }
     void TearDown() override {
         Debug::RemoveListener(logId);
-        World::Get().Reset();
-        Content::SetDir(oldDir);
         fs::remove_all(dir);
     }
     void Write(const std::string& relative, const std::string& text) {
@@ -57,7 +54,6 @@ protected:
         return World::Get().activeScene();
     }
 
-    std::string oldDir;
     fs::path dir;
     std::vector<std::string> errors;
     int logId = 0;

@@ -9,13 +9,13 @@
 #include "engine/loc/Localization.h"
 #include "engine/loc/LocalizeStringEvent.h"
 #include "engine/scene/World.h"
+#include "tests/support/EngineScope.h"
 
 namespace {
 class LocalizationTest : public ::testing::Test {
 protected:
+    EngineScope scope;
     void SetUp() override {
-        World::Get().Reset();
-        Localization::Reset();
         dir = (std::filesystem::temp_directory_path() / ("ng_loc_test" + std::string("-") + std::to_string(::getpid()))).string();
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
@@ -28,10 +28,6 @@ protected:
         f << "\nOnlyEnglish,Hello";
         for (size_t i = 1; i < Localization::localeCodes().size(); ++i) f << ",";
         f << "\n";
-    }
-    void TearDown() override {
-        World::Get().Reset();
-        Localization::Reset();
     }
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) World::Get().Step(1.0 / 60);

@@ -11,21 +11,17 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "tests/support/EngineScope.h"
 
 namespace {
 
 // A 12 by 12 floor with a wall across the middle that leaves a gap at one end.
 class NavMeshTest : public ::testing::Test {
 protected:
+    EngineScope scope;
     void SetUp() override {
-        World::Get().Reset();
-        NavMesh::settings = NavMeshBuildSettings{};
         Box("Floor", {0, -0.5f, 0}, {12, 1, 12});
         Box("Wall", {-1, 0.75f, 0}, {10, 1.5f, 0.3f});
-    }
-    void TearDown() override {
-        NavMesh::Clear();
-        World::Get().Reset();
     }
     static SceneObject* Box(const std::string& name, Vector3 at, Vector3 size) {
         SceneObject* o = World::Get().CreateObject(name);

@@ -14,6 +14,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/World.h"
+#include "tests/support/EngineScope.h"
 
 // Writes down every contact callback its object receives, with the physics time it came at.
 class ContactLog : public Behaviour {
@@ -42,15 +43,8 @@ public:
 
 class PhysicsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        World::Get().Reset();
-        Physics::gravity = Vector3(0, -9.81f, 0);
-        Physics::queriesHitTriggers = true;
-        Physics::autoSyncTransforms = false;
-        for (int a = 0; a < 32; ++a)
-            for (int b = 0; b < 32; ++b) Physics::IgnoreLayerCollision(a, b, false);
-    }
-    void TearDown() override { World::Get().Reset(); }
+    // Physics settings and the layer matrix at their defaults, around every test.
+    EngineScope scope;
 
     SceneObject* Object(const std::string& name, const Vector3& pos, Transform* parent = nullptr) {
         SceneObject* o = World::Get().CreateObject(name, parent);

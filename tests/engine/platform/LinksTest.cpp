@@ -14,6 +14,7 @@
 #include "engine/platform/Links.h"
 #include "engine/scene/World.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/EngineScope.h"
 
 struct LinkCase {
     std::string url;
@@ -22,19 +23,14 @@ struct LinkCase {
 
 class LinkOpening : public ::testing::TestWithParam<LinkCase> {
 protected:
+    EngineScope scope;
     std::vector<std::vector<std::string>> launched;
-    std::vector<std::string> logged;
-    int listener = 0;
+    std::vector<std::string>& logged = scope.log;
     void SetUp() override {
         Links::SetLauncher([this](const std::vector<std::string>& argv) {
             launched.push_back(argv);
             return true;
         });
-        listener = Debug::AddListener([this](const std::string& m, LogType) { logged.push_back(m); });
-    }
-    void TearDown() override {
-        Debug::RemoveListener(listener);
-        Links::SetLauncher(nullptr);
     }
 };
 
@@ -74,7 +70,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return CaseName(info.index, std::string(info.param.opened ? "opens " : "refuses ") + info.param.url); });
 
 TEST_F(LinkOpening, TheSameLinkAskedForAgainWithinASecondOpensOnce) {
-    World::Get().Reset();
     const std::string a = "https://example.com/a", b = "https://example.com/b";
     EXPECT_TRUE(Links::Open(a));
     EXPECT_TRUE(Links::Open(a)) << "a repeat is not a failure";
@@ -88,7 +83,6 @@ TEST_F(LinkOpening, TheSameLinkAskedForAgainWithinASecondOpensOnce) {
     EXPECT_EQ(launched[0][1], a);
     EXPECT_EQ(launched[1][1], b);
     EXPECT_EQ(launched[2][1], a);
-    World::Get().Reset();
 }
 
 struct OpenerCase {
@@ -102,29 +96,24 @@ void PrintTo(const OpenerCase& c, std::ostream* os) { *os << c.name; }
 
 class RealOpener : public ::testing::TestWithParam<OpenerCase> {
 protected:
+    EngineScope scope;
     void SetUp() override {
-        World::Get().Reset();
-        Links::SetLauncher(nullptr);
         dir = std::filesystem::path(NG_TEST_ARTIFACTS) / ("opener-" + std::to_string(::getpid()) + "-" + GetParam().name);
         std::filesystem::create_directories(dir);
         oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
         setenv("PATH", dir.c_str(), 1);
         headless = Application::state().headless;
         Application::state().headless = false;
-        listener = Debug::AddListener([this](const std::string& m, LogType) { logged.push_back(m); });
     }
     void TearDown() override {
-        Debug::RemoveListener(listener);
         Application::state().headless = headless;
         setenv("PATH", oldPath.c_str(), 1);
         std::filesystem::remove_all(dir);
-        World::Get().Reset();
     }
     std::filesystem::path dir;
     std::string oldPath;
     bool headless = false;
-    int listener = 0;
-    std::vector<std::string> logged;
+    std::vector<std::string>& logged = scope.log;
 };
 
 TEST_P(RealOpener, AMissingOrFailingOpenerIsReported) {

@@ -11,12 +11,14 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/scene/World.h"
+#include "tests/support/EngineScope.h"
 
 namespace {
 bool HaveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
 class WindowTest : public ::testing::Test {
 protected:
+    EngineScope scope;
     Window* window = nullptr;
     void SetUp() override {
         if (!HaveDisplay()) GTEST_SKIP() << "no display";
@@ -26,18 +28,14 @@ protected:
         s.hidden = true;
         window = Window::Create(s);
         ASSERT_NE(window, nullptr);
-        World::Get().Reset();
-        InputDevices::Reset();
+        // Real devices for these tests: the driver reads the window's own events.
         InputDriver::Get().Init(true);
-        World::Get().AddSystem(&InputDriver::Get());
     }
     void TearDown() override {
         if (!window) return;
-        World::Get().RemoveSystem(&InputDriver::Get());
+        // The devices close while the window that opened them is still there.
         InputDriver::Get().Shutdown();
         Window::Destroy();
-        InputDevices::Reset();
-        Application::state().quit = false;
     }
     void Push(SDL_Event e) {
         e.common.timestamp = SDL_GetTicks();

@@ -7,20 +7,20 @@
 #include "engine/render/Volume.h"
 #include "engine/render/VolumeManager.h"
 #include "engine/scene/World.h"
+#include "tests/support/EngineScope.h"
 
 namespace {
 
 class CameraMath : public ::testing::Test {
 protected:
+    EngineScope scope;
     void SetUp() override {
-        World::Get().Reset();
         if (!Window::Get()) Camera::SetScreenSize(400, 200);
         SceneObject* o = World::Get().CreateObject("Eye");
         o->transform().SetPosition({1, 2, 3});
         o->transform().SetRotation(Quaternion::Euler(10, 30, 0));
         cam = o->AddComponent<Camera>();
     }
-    void TearDown() override { World::Get().Reset(); }
     Camera* cam = nullptr;
 };
 
@@ -107,12 +107,11 @@ namespace {
 
 class Volumes : public ::testing::Test {
 protected:
+    EngineScope scope;
     void SetUp() override {
-        World::Get().Reset();
         NgRegister_Haze();
         NgRegister_Grain();
     }
-    void TearDown() override { World::Get().Reset(); }
     Volume* Add(float weight, float priority) {
         auto* v = World::Get().CreateObject("Volume")->AddComponent<Volume>();
         v->sharedProfile = std::make_shared<VolumeProfile>();

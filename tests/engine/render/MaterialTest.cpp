@@ -13,6 +13,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureGenerator.h"
 #include "engine/scene/World.h"
+#include "tests/support/EngineScope.h"
 
 TEST(Shader, ReadsPropertiesDefaultsAndRenderStateFromTheFile) {
     Shader* s = Shader::Find("Retro/LitTransparent");
@@ -93,7 +94,7 @@ TEST(Material, StartsWithTheShaderDefaultsAndCopiesAreIndependent) {
 }
 
 TEST(Material, ARendererCopiesItsMaterialOnFirstUseAndLeavesTheSharedOneAlone) {
-    World::Get().Reset();
+    EngineScope scope;
     auto shared = Material::Create("Retro/Lit");
     auto* a = World::Get().CreateObject("A")->AddComponent<MeshRenderer>();
     auto* b = World::Get().CreateObject("B")->AddComponent<MeshRenderer>();
@@ -110,7 +111,6 @@ TEST(Material, ARendererCopiesItsMaterialOnFirstUseAndLeavesTheSharedOneAlone) {
     EXPECT_EQ(a->material(), burned);
     a->SetSharedMaterial(shared);
     EXPECT_NE(a->material(), shared);
-    World::Get().Reset();
 }
 
 namespace {
@@ -118,23 +118,18 @@ namespace {
 // A content folder of our own, with the real shaders in it.
 class ContentDir : public ::testing::Test {
 protected:
+    EngineScope scope;
     void SetUp() override {
         namespace fs = std::filesystem;
-        old_ = Content::Dir();
         dir_ = fs::temp_directory_path() / ("ng_render_content_" + std::to_string(::getpid()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_ / "materials");
         fs::create_directories(dir_ / "meshes");
         fs::create_directories(dir_ / "textures");
-        fs::create_symlink(fs::path(old_) / "shaders", dir_ / "shaders");
+        fs::create_symlink(fs::path(Content::Dir()) / "shaders", dir_ / "shaders");
         Content::SetDir(dir_.string());
-        World::Get().Reset();
     }
-    void TearDown() override {
-        World::Get().Reset();
-        Content::SetDir(old_);
-        std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
     void Write(const std::string& rel, const std::string& text) { std::ofstream(dir_ / rel) << text; }
     std::unique_ptr<SceneBuilder> Build(const std::string& json) {
         auto b = SceneBuilder::FromText("scene.json", json, "scene", 0);
@@ -143,7 +138,6 @@ protected:
     }
 
     std::filesystem::path dir_;
-    std::string old_;
 };
 
 }  // namespace

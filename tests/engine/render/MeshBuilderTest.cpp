@@ -3,6 +3,7 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/World.h"
+#include "tests/support/EngineScope.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ TEST(MeshBuilder, ExtrusionOfAConcaveOutlineCoversItsAreaOnce) {
 }
 
 TEST(SkinnedMeshRenderer, WeightsMoveVerticesByAHundredth) {
-    World::Get().Reset();
+    EngineScope scope;
     auto mesh = MeshBuilder::FromRecipeText(R"({"shape": "box", "blendShapes": [{"name": "up", "select": {"axis": "y", "above": 0}, "offset": [0, 2, 0]}]})");
     ASSERT_NE(mesh, nullptr);
     auto* r = World::Get().CreateObject("Bun")->AddComponent<SkinnedMeshRenderer>();
@@ -170,5 +171,4 @@ TEST(SkinnedMeshRenderer, WeightsMoveVerticesByAHundredth) {
     r->SetBlendShapeWeight(5, 100);
     EXPECT_EQ(r->GetBlendShapeWeight(5), 0.0f);
     EXPECT_EQ(r->GetBlendShapeWeight(0), 30.0f);
-    World::Get().Reset();
 }

@@ -3,13 +3,14 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ParticleSystemRenderer.h"
 #include "engine/scene/World.h"
+#include "tests/support/EngineScope.h"
 
 namespace {
 
 class Particles : public ::testing::Test {
 protected:
+    EngineScope scope;
     void SetUp() override {
-        World::Get().Reset();
         root = World::Get().CreateObject("Steam");
         ps = root->AddComponent<ParticleSystem>();
         ps->Stop(true, ParticleSystemStopBehavior::StopEmittingAndClear);
@@ -18,7 +19,6 @@ protected:
         ps->startSpeed = 0;
         ps->randomSeed = 7;
     }
-    void TearDown() override { World::Get().Reset(); }
     void Run(float seconds) {
         for (int i = 0; i < int(std::lround(seconds * 50)); ++i) ps->Simulate(0.02f);
     }

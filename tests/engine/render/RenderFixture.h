@@ -17,8 +17,9 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
 #include "engine/scene/World.h"
+#include "tests/support/EngineScope.h"
 
-// A hidden window with the renderer on it, a fresh world per test, and helpers to draw a frame
+// A hidden window with the renderer on it, the engine reset around each test, and helpers to draw a frame
 // and look at its pixels. Tests that draw are skipped without a display.
 class RenderFixture : public ::testing::Test {
 public:
@@ -33,10 +34,10 @@ public:
     }
 
 protected:
+    EngineScope scope;
 
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-        World::Get().Reset();
         if (!Window::Get()) {
             WindowSettings s;
             s.width = kWidth;
@@ -48,18 +49,9 @@ protected:
         RenderSystem::Options o;
         o.loadPipelineSettings = false;
         ASSERT_NE(RenderSystem::Init(o), nullptr);
-        auto& p = RenderPipelineSettings::active();
-        p.SetRenderScale(1.0f);
-        p.ClearFeatures();
-        p.outlineWidth = 1;
-        p.outlineColor = Color(1, 0, 1, 1);
+        // Magenta outlines and full light, so that the tests' colours come out as they are.
+        RenderPipelineSettings::active().outlineColor = Color(1, 0, 1, 1);
         RenderSettings::ambientLight = Color(1, 1, 1, 1);
-        RenderSettings::skybox = nullptr;
-    }
-
-    void TearDown() override {
-        World::Get().Reset();
-        RenderPipelineSettings::active().ClearFeatures();
     }
 
     // A camera at `pos` looking at `target`, clearing to `bg`.

@@ -85,7 +85,6 @@ protected:
     void SetUp() override { Journal().clear(); }
     void TearDown() override {
         World::Get().RemoveSystem(&marks);
-        World::Get().Reset();
         Journal().clear();
     }
 

@@ -7,14 +7,6 @@
 namespace {
 class InputFeederTest : public UITest {
 protected:
-    void SetUp() override {
-        UITest::SetUp();
-        InputDevices::Reset();
-    }
-    void TearDown() override {
-        InputDevices::Reset();
-        UITest::TearDown();
-    }
     UIInput Read() {
         InputDevices::BeginFrame();
         InputEvent e;

@@ -8,25 +8,21 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UISystem.h"
+#include "tests/support/EngineScope.h"
 #include "tests/support/UILayout.h"
 
 // A 320x180 window with a screen canvas (one unit a pixel) and an event system.
 class UITest : public ::testing::Test {
 protected:
     static constexpr int W = 320, H = 180;
+    EngineScope scope;
     void SetUp() override {
-        World::Get().Reset();
-        Draw2D::Clear();
         Canvas::SetScreenSize(W, H);
         UISystem::Register();
         World::Get().CreateObject("EventSystem")->AddComponent<EventSystem>();
         canvasObj = World::Get().CreateObject("Canvas");
         canvasObj->AddComponent<RectTransform>();
         canvas = canvasObj->AddComponent<Canvas>();
-    }
-    void TearDown() override {
-        World::Get().Reset();
-        Draw2D::Clear();
     }
     // An element at (x, y) from the window's top left, w x h pixels, under `parent`.
     SceneObject* Element(const std::string& name, float x, float y, float w, float h, SceneObject* parent = nullptr) {

@@ -26,8 +26,6 @@ protected:
     static constexpr int W = kWidth, H = kHeight;
 
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-        InputDriver::Get().Init(false);
         RenderFixture::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         // The app's order: input first, then the UI, then the renderer that draws what the UI submitted.
@@ -37,8 +35,6 @@ protected:
             World::Get().AddSystem(s);
         }
         UIInputFeeder::Install();
-        InputDevices::Reset();
-        Draw2D::Clear();
         FontLibrary::EnsureLoaded();
         Canvas::SetScreenSize(Window::Get()->drawableWidth(), Window::Get()->drawableHeight());
         ASSERT_EQ(Window::Get()->drawableWidth(), W);
@@ -47,12 +43,6 @@ protected:
         canvasObj = World::Get().CreateObject("Canvas");
         canvasObj->AddComponent<RectTransform>();
         canvasObj->AddComponent<Canvas>();
-    }
-
-    void TearDown() override {
-        RenderFixture::TearDown();
-        InputDevices::Reset();
-        Draw2D::Clear();
     }
 
     // An element at (x, y) from the window's top left, w x h pixels, under `parent`.
