@@ -6,11 +6,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/TextGraphic.h"
+#include "tests/support/EngineScope.h"
 
 namespace {
 
 TEST(ErrorScreen, ShowsTheLineAndItsQuitButtonQuits) {
-    World::Get().Reset();
+    EngineScope scope;
     World::Get().CreateObject("Left over from the failed start");
     const std::string line = "/content/scenes/Diner.json: /: bad JSON at line 2, column 31: number overflow parsing '1e400'";
     ErrorScreen::Build(line);
@@ -30,8 +31,6 @@ TEST(ErrorScreen, ShowsTheLineAndItsQuitButtonQuits) {
     EXPECT_FALSE(Application::quitRequested());
     quit->GetComponent<Button>()->Press();
     EXPECT_TRUE(Application::quitRequested());
-    Application::state().quit = false;
-    World::Get().Reset();
 }
 
 }  // namespace

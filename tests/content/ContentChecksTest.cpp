@@ -48,6 +48,7 @@
 #include "game/story/StickyNote.h"
 #include "game/ui/CookbookController.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/GameScope.h"
 
 namespace {
 
@@ -68,17 +69,16 @@ const std::map<int, int> kDishBase = {{0, 0}, {1, 1}, {20, 20}, {38, 27}, {37, 2
 // can be read before any behaviour has run.
 class SceneContent : public ::testing::TestWithParam<const char*> {
 protected:
+    GameScope scope;
     std::unique_ptr<Scene> scene;
 
     void SetUp() override {
-        World::Get().Reset();
         auto builder = SceneBuilder::ForScene(SceneManager::ScenePath(GetParam()), GetParam(), -1);
         ASSERT_TRUE(builder->RunToEnd()) << builder->error();
         scene = builder->TakeScene();
     }
     void TearDown() override {
         scene.reset();
-        World::Get().Reset();
     }
 
     template <class T> std::vector<T*> Every() const {
@@ -423,7 +423,7 @@ INSTANTIATE_TEST_SUITE_P(Shipped, StoryContent, ::testing::Values("Diner"),
 
 // Every item template is something a player can pick up and a station can place.
 TEST(ItemTemplates, CarryABodyAColliderAndWhatTheirStationsUse) {
-    World::Get().Reset();
+    GameScope scope;
     for (const char* name : {"BurgerBun", "HotdogBun", "Patty", "Sausage", "Egg", "FriedEgg", "Lettuce", "Cheddar", "Tomato",
                              "Onion", "Bowl", "Plate", "KetchupBottle", "MustardBottle", "Marker"}) {
         SCOPED_TRACE(name);
@@ -461,7 +461,6 @@ TEST(ItemTemplates, CarryABodyAColliderAndWhatTheirStationsUse) {
     ASSERT_NE(egg, nullptr);
     EXPECT_GE(egg->sharedMaterials.size(), 2u) << "cooking shows on the second material";
     EXPECT_EQ(TemplateLibrary::Get("Bowl")->GetComponent<Bowl>()->saladAdditions.size(), 3u);
-    World::Get().Reset();
 }
 
 TEST(BuildList, NamesScenesThatExist) {

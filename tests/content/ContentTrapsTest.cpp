@@ -21,6 +21,7 @@
 #include "engine/scene/World.h"
 #include "game/core/Interactable.h"
 #include "game/core/TriggerObject.h"
+#include "tests/support/GameScope.h"
 
 // Traps for the people who write scenes and templates: ids the code sends that no scene answers,
 // actions bound to operations that do not exist or cannot be bound, and interactables that the
@@ -236,7 +237,7 @@ std::vector<Built> BuildShipped() {
 }
 
 TEST(ContentTraps, EveryInteractableThePlayerIsMeantToPressCanBePressed) {
-    World::Get().Reset();
+    GameScope scope;
     int seen = 0;
     for (Built& b : BuildShipped()) {
         std::vector<SceneObject*> roots;
@@ -257,7 +258,6 @@ TEST(ContentTraps, EveryInteractableThePlayerIsMeantToPressCanBePressed) {
             }
     }
     EXPECT_GT(seen, 0);
-    World::Get().Reset();
 }
 
 }  // namespace

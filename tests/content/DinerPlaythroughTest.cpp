@@ -383,7 +383,6 @@ TEST_F(DinerPlaythrough, TheBoardWritesTheLongestOrderInEveryLanguage) {
             EXPECT_GE(shown.lines[0].height, natural * 0.6f) << "line " << line << " is shrunk to a smudge";
         }
     }
-    Localization::Reset();
 }
 
 }  // namespace

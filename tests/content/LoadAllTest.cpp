@@ -9,6 +9,7 @@
 #include "engine/data/TemplateLibrary.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
+#include "tests/support/GameScope.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ std::vector<std::string> Names(const std::string& folder) {
 }
 
 TEST(ShippedContent, EveryTemplateLoads) {
-    World::Get().Reset();
+    GameScope scope;
     for (const std::string& name : Names("templates")) {
         std::string error;
         EXPECT_NE(TemplateLibrary::Get(name, &error), nullptr) << error;
@@ -29,13 +30,13 @@ TEST(ShippedContent, EveryTemplateLoads) {
 }
 
 TEST(ShippedContent, EverySceneLoads) {
+    GameScope scope;
     for (const std::string& name : Names("scenes")) {
         if (name == "build") continue;
         World::Get().Reset();
         auto builder = SceneBuilder::ForScene(Content::Path("scenes/" + name + ".json"), name, -1);
         EXPECT_TRUE(builder->RunToEnd()) << builder->error();
     }
-    World::Get().Reset();
 }
 
 }  // namespace

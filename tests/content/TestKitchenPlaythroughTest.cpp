@@ -10,6 +10,7 @@
 #include "game/kitchen/Grill.h"
 #include "game/kitchen/MakingStation.h"
 #include "game/kitchen/Meat.h"
+#include "tests/support/GameScope.h"
 
 namespace {
 
@@ -94,19 +95,13 @@ namespace {
 // Started straight into the test kitchen, with no menu to begin a day, the kitchen itself
 // unfreezes the player and captures the mouse once the string table is up.
 TEST(TestKitchenStart, ThePlayerCanMoveAndLookWithoutAMenu) {
-    World::Get().Reset();
-    Localization::Reset();
+    GameScope scope{1, true};
     Localization::Initialize();
-    PlayerController::blockGlobal = true;
     std::string error;
     ASSERT_TRUE(SceneManager::LoadSceneNow("TestKitchen", &error)) << error;
     for (int i = 0; i < 60 && PlayerController::blockGlobal; ++i) World::Get().Step(1.0 / 60);
     EXPECT_FALSE(PlayerController::blockGlobal);
     EXPECT_EQ(Cursor::lockState(), CursorLockMode::Locked);
-    World::Get().Reset();
-    Localization::Reset();
-    Cursor::SetLockState(CursorLockMode::None);
-    PlayerController::blockGlobal = true;
 }
 
 }  // namespace

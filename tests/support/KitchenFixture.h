@@ -28,6 +28,7 @@
 #include "tests/support/GameScope.h"
 #include "tests/support/PlayerTest.h"
 #include "tests/support/TestHud.h"
+#include "tests/support/TestScreens.h"
 
 // What the player rig of a test kitchen is set to.
 struct PlayerSetup {
@@ -47,6 +48,9 @@ class KitchenFixture : public PlayerTest {
 protected:
     explicit KitchenFixture(uint32_t seed = 1) : scope(seed) {}
 
+    // The interface, for a test that stands it in (`GameScreens::current = &screens`); declared
+    // before the scope, whose last reset unregisters it after the world has gone.
+    TestScreens screens;
     GameScope scope;
     std::vector<std::string>& log = scope.log;
     CharacterController* controller = nullptr;

@@ -13,26 +13,19 @@
 #include "game/audio/AudioController.h"
 #include "game/audio/AudioObject.h"
 #include "game/audio/AudioSourceController.h"
+#include "tests/support/GameScope.h"
 
 namespace {
 constexpr double kDt = 0.02;
 
 class GameAudioTest : public ::testing::Test {
 protected:
+    // Shuts the output down after the test, with the player's body forgotten.
+    GameScope scope{7};
     void SetUp() override {
-        World::Get().Reset();
         Audio::Init(true);
         World::Get().AddSystem(&AudioSystem::Get());
-        AudioMixer::Main().ResetLevels();
         AudioClip::Register(std::make_shared<AudioClip>("blip", std::vector<float>(3000, 0.f), 1000));
-        Random::InitState(7);
-    }
-    void TearDown() override {
-        World::Get().Reset();
-        World::Get().RemoveSystem(&AudioSystem::Get());
-        Audio::Shutdown();
-        AudioMixer::Main().ResetLevels();
-        AudioSourceController::SetPlayerBody(nullptr);
     }
     static void Frame() { World::Get().Step(kDt); }
     static void Frames(int n) {

@@ -10,32 +10,24 @@
 #include "game/bot/BotDirector.h"
 #include "game/flow/GameManager.h"
 #include "game/ui/EndScreens.h"
+#include "tests/support/BotScope.h"
+#include "tests/support/GameScope.h"
 
 namespace {
 
 // A menu scene with the attract director, shortened to two idle seconds.
 class BotDirectorTest : public ::testing::Test {
 protected:
+    GameScope scope{1, true};
+    BotScope bot;
     BotDirector* director = nullptr;
     int started = 0, stopped = 0;
 
     void SetUp() override {
-        Bot::Disable();
-        World::Get().Reset();
-        InputDevices::Reset();
-        Input::ResetAxes();
-        InputDriver::Get().Init(false);
-        World::Get().AddSystem(&InputDriver::Get());
         director = World::Get().CreateObject("Menu")->AddComponent<BotDirector>();
         director->idleSeconds = 2;
         director->onAttractStarted.AddListener([this] { ++started; });
         director->onAttractStopped.AddListener([this] { ++stopped; });
-    }
-    void TearDown() override {
-        Bot::Disable();
-        World::Get().RemoveSystem(&InputDriver::Get());
-        World::Get().Reset();
-        InputDevices::Reset();
     }
     void Seconds(float s) {
         for (int i = 0; i < int(s * 60 + 0.5f); ++i) World::Get().Step(1.0 / 60);
@@ -73,7 +65,6 @@ TEST_F(BotDirectorTest, ThePersonsFirstInputEndsTheDemonstrationButTheBotsOwnDoe
 }
 
 TEST_F(BotDirectorTest, TheDemonstrationLeavesEveryStoredPreferenceAsItFoundIt) {
-    PlayerPrefs::DeleteAll();
     PlayerPrefs::SetInt("endlessModeInterstitialCounter", 1);
     PlayerPrefs::SetFloat("volumePref", 0.7f);
     GameManager* gm = World::Get().CreateObject("GameManager")->AddComponent<GameManager>();
@@ -101,7 +92,6 @@ TEST_F(BotDirectorTest, TheDemonstrationLeavesEveryStoredPreferenceAsItFoundIt) 
     // The person's own first start is stored.
     EndScreens::AdvertisementStep();
     EXPECT_EQ(PlayerPrefs::GetInt("FirstAdShowed", 0), 1);
-    PlayerPrefs::DeleteAll();
 }
 
 TEST_F(BotDirectorTest, AnAutoplayBotIsLeftAlone) {

@@ -37,6 +37,7 @@
 #include "game/kitchen/MarkerController.h"
 #include "game/kitchen/Meat.h"
 #include "game/kitchen/SauceBottle.h"
+#include "tests/support/BotScope.h"
 #include "tests/support/KitchenFixture.h"
 
 // A small kitchen on a 10 m floor, with the player in the middle facing +z:
@@ -54,17 +55,9 @@ protected:
     GarbageCan* bin = nullptr;
     SceneObject* loose = nullptr;
     int pantrySlot = 0;
+    BotScope bot;
 
     void SetUp() override {
-        Bot::Disable();
-        Bot::Get().hands().ReleaseAll();
-        Bot::Get().legs().Reset();
-        Bot::Get().kitchen().Reset();
-        Bot::Get().brain().Reset();
-        Bot::Get().brain().SetPractice({});
-        // Keys a previous test's bot let go of never reach this one.
-        InputDevices::Reset();
-
         gm = World::Get().CreateObject("GameManager")->AddComponent<GameManager>();
         loose = World::Get().CreateObject("Loose");
         gm->currentGrabObjects = loose;
@@ -97,8 +90,6 @@ protected:
 
         AddPlayer([] { PlayerSetup s; s.mouseSensitivity = 1.4f; return s; }());
     }
-
-    void TearDown() override { Bot::Disable(); }
 
     // An item lying on the pantry counter in the next free place, unless placed.
     template <class T = GrabObject>

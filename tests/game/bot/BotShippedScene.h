@@ -10,6 +10,7 @@
 #include "game/bot/BotBrain.h"
 #include "game/core/PlayerController.h"
 #include "game/ui/MainMenu.h"
+#include "tests/support/BotScope.h"
 #include "tests/support/GameScope.h"
 
 // A shipped scene played by the bot through the player's inputs: the game's globals reset around
@@ -17,10 +18,8 @@
 template <class Param>
 class BotShippedScene : public ::testing::TestWithParam<Param> {
 protected:
-    BotShippedScene() { StopBot(); }
-    ~BotShippedScene() override { StopBot(); }
-
     GameScope scope{1, true};
+    BotScope bot;
     std::vector<std::string>& log = scope.log;
 
     // Loads `scene` up to its first frame. The shipped diner opens on its main menu, which would
@@ -42,12 +41,5 @@ protected:
         if (!PlayerController::instance) return false;
         PlayerController::instance->LockCursor(false);
         return true;
-    }
-
-private:
-    static void StopBot() {
-        BotBrain::trace = false;
-        Bot::Disable();
-        Bot::Get().brain().SetPractice({});
     }
 };

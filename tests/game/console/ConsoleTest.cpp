@@ -20,6 +20,7 @@
 #include "game/console/ConsoleUIButtonHelper.h"
 #include "game/core/PlayerController.h"
 #include "game/story/ReactionController.h"
+#include "tests/support/GameScope.h"
 
 namespace {
 
@@ -27,22 +28,13 @@ namespace {
 // whose ids are recorded, and every debug line recorded.
 class ConsoleTest : public ::testing::Test {
 protected:
+    GameScope scope;
     Console* console = nullptr;
     InputField* field = nullptr;
     std::vector<std::string> sent;
-    std::vector<std::string> logged;
-    int listener = 0;
+    std::vector<std::string>& logged = scope.log;
 
     void SetUp() override {
-        World::Get().Reset();
-        Time::SetTimeScale(1);
-        InputDevices::Reset();
-        InputDriver::Get().Init(false);
-        World::Get().AddSystem(&InputDriver::Get());
-        Application::state().quit = false;
-        PlayerController::blockGlobal = false;
-        listener = Debug::AddListener([this](const std::string& m, LogType) { logged.push_back(m); });
-
         auto* reactions = World::Get().CreateObject("Reactions")->AddComponent<ReactionController>();
         reactions->reactionEvent.AddListener([this](const std::string& id) { sent.push_back(id); });
 
@@ -72,16 +64,6 @@ protected:
         }
         console->suggestions = {"close", "clear", "restart", "turnOffLights", "quit", "endWave", "killAll", "walkSpeed", "prestige"};
         Frame();
-    }
-    void TearDown() override {
-        Debug::RemoveListener(listener);
-        World::Get().RemoveSystem(&InputDriver::Get());
-        World::Get().Reset();
-        InputDevices::Reset();
-        Application::state().quit = false;
-        PlayerController::blockGlobal = false;
-        Cursor::SetLockState(CursorLockMode::None);
-        Cursor::SetVisible(true);
     }
 
     void Frame(int n = 1) {

@@ -10,6 +10,7 @@
 #include "game/core/GrabObject.h"
 #include "game/core/PlayerController.h"
 #include "game/core/TriggerObject.h"
+#include "tests/support/GameScope.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ public:
 // A floor, a station with a trigger volume standing on it, and a patty resting in the volume.
 class Contacts : public ::testing::Test {
 protected:
+    GameScope scope;
     void SetUp() override {
-        World::Get().Reset();
         SceneObject* floor = World::Get().CreateObject("Floor");
         floor->transform().SetPosition({0, -0.5f, 0});
         floor->AddComponent<BoxCollider>()->size = {20, 1, 20};
@@ -45,7 +46,6 @@ protected:
         patty = MakeItem("Patty", {0, 0.1f, 0});
         player = World::Get().CreateObject("Player")->AddComponent<PlayerController>();
     }
-    void TearDown() override { World::Get().Reset(); }
 
     RecordingStation* MakeStation(const std::string& name, Vector3 at, Vector3 size, bool trigger) {
         SceneObject* o = World::Get().CreateObject(name);

@@ -9,6 +9,7 @@
 #include "game/core/Interactable.h"
 #include "game/core/PlayerController.h"
 #include "game/core/TriggerObject.h"
+#include "tests/support/GameScope.h"
 
 namespace {
 
@@ -40,8 +41,7 @@ public:
 
 class InteractTest : public ::testing::Test {
 protected:
-    void SetUp() override { World::Get().Reset(); }
-    void TearDown() override { World::Get().Reset(); }
+    GameScope scope;
     void Frames(int n) {
         for (int i = 0; i < n; ++i) World::Get().Step(kFrame);
     }

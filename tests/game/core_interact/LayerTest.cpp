@@ -9,6 +9,7 @@
 #include "engine/scene/World.h"
 #include "game/core/GrabObject.h"
 #include "game/core/Interactable.h"
+#include "tests/support/GameScope.h"
 
 namespace {
 
@@ -18,8 +19,7 @@ constexpr double kFrame = 1.0 / 60.0;
 // can be picked up and a hidden part, each with a renderer.
 class Layers : public ::testing::Test {
 protected:
-    void SetUp() override { World::Get().Reset(); }
-    void TearDown() override { World::Get().Reset(); }
+    GameScope scope;
 
     template <class Outer> void Build() {
         root = World::Get().CreateObject("Counter");

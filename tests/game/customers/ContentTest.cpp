@@ -16,6 +16,7 @@
 #include "game/kitchen/PackageBox.h"
 #include "game/kitchen/RelaxToggleButton.h"
 #include "game/story/ReactionObject.h"
+#include "tests/support/GameScope.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ const char* kDiner = R"({"objects": [
 ]})";
 
 TEST(CustomerContentTest, CustomersTheQueueAndTheFixturesArePlacedFromContent) {
-    World::Get().Reset();
+    GameScope scope;
     auto builder = SceneBuilder::FromText("diner.json", kDiner, "Diner", 0);
     ASSERT_TRUE(builder->RunToEnd()) << builder->error();
     World::Get().ReplaceActiveSceneNow(builder->TakeScene());
@@ -109,7 +110,6 @@ TEST(CustomerContentTest, CustomersTheQueueAndTheFixturesArePlacedFromContent) {
     auto* package = find("Sausages")->GetComponent<PackageBox>();
     EXPECT_EQ(package->packageID, 20);
     EXPECT_TRUE(package->followRot);
-    World::Get().Reset();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "game/flow/WhiteBoard.h"
 #include "game/kitchen/Bun.h"
 #include "game/story/DialogController.h"
+#include "tests/support/OrderLine.h"
 
 constexpr int kBurger = 0, kHotdog = 1, kCoffee = 7, kMustard = 9, kKetchup = 10, kCheddar = 13, kLettuce = 14,
               kPancakes = 37, kEggs = 38;
@@ -36,8 +37,6 @@ protected:
 
     void SetUp() override {
         DinerScene::SetUp();
-        DialogController::blockSkipDialog = false;
-        DialogCustomer::current = nullptr;
 
         SceneObject* b = World::Get().CreateObject("WhiteBoard");
         board = b->AddComponent<WhiteBoard>();
@@ -75,12 +74,6 @@ protected:
         std::string error;
         ASSERT_TRUE(NavMesh::Bake(&error)) << error;
         Frame();
-    }
-    void TearDown() override {
-        NavMesh::Clear();
-        DinerScene::TearDown();
-        DialogController::blockSkipDialog = false;
-        DialogCustomer::current = nullptr;
     }
 
     static AvailableOrders Entry(int id, float prepareTime, bool counted, std::vector<Addon> addons) {
@@ -196,12 +189,6 @@ protected:
     void DropOnto(GrabObject* g, const Customer* c) {
         g->transform().SetPosition(c->transform().position() + Vector3(0, 2.1f, 0));
         Seconds(1.0f);
-    }
-    static OrdedItemNew Ordered(int id, std::vector<int32_t> additions = {}) {
-        OrdedItemNew o;
-        o.objectID = id;
-        o.additions = std::move(additions);
-        return o;
     }
     bool Marked(int line) const { return board->xObjects[size_t(line)]->activeSelf(); }
     std::string Line(int line) const { return board->whiteBoardText[size_t(line)]->text; }

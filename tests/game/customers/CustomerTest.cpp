@@ -77,7 +77,7 @@ TEST_F(CustomerTest, AnEndlessCustomerIsServedItemByItemLeavesAndTheNextComesASe
 TEST_F(CustomerTest, AWrongItemIsConsumedAndCostsFiveSeconds) {
     gm->gameMode = GameModes::Endless;
     timer->currentTimerInSeconds = 60;
-    std::vector<OrdedItemNew> order{Ordered(kCoffee)};
+    std::vector<OrdedItemNew> order{OrderLine(kCoffee)};
     Customer* c = SpawnAndWaitAtCounter(&order);
     ASSERT_NE(c, nullptr);
     Ref<GrabObject> wrong = Dish(kHotdog);
@@ -95,7 +95,7 @@ TEST_F(CustomerTest, AWrongItemIsConsumedAndCostsFiveSeconds) {
 TEST_F(CustomerTest, StinkyItemsAndBunsWithoutDoneMeatAreRefused) {
     gm->gameMode = GameModes::Endless;
     timer->currentTimerInSeconds = 60;
-    std::vector<OrdedItemNew> order{Ordered(kBurger, {kCheddar}), Ordered(kCoffee)};
+    std::vector<OrdedItemNew> order{OrderLine(kBurger, {kCheddar}), OrderLine(kCoffee)};
     Customer* c = SpawnAndWaitAtCounter(&order);
     ASSERT_NE(c, nullptr);
 
@@ -143,7 +143,7 @@ TEST_F(CustomerTest, ItemsDroppedBeforeTheCustomerHasOrderedAreLeftAlone) {
 TEST_F(CustomerTest, RelaxingWaitsTheRelaxIntervalBeforeTheNextCustomer) {
     gm->gameMode = GameModes::Relaxing;
     gm->relaxModeInterval = 10;
-    std::vector<OrdedItemNew> order{Ordered(kCoffee)};
+    std::vector<OrdedItemNew> order{OrderLine(kCoffee)};
     Customer* c = SpawnAndWaitAtCounter(&order);
     ASSERT_NE(c, nullptr);
     Ref<GrabObject> coffee = Dish(kCoffee);
@@ -276,7 +276,7 @@ TEST_F(CustomerTest, TheHeadLooksAtThePlayerOnceTheCustomerHasTurnedAndStopsWhen
     gm->gameMode = GameModes::Endless;
     SceneObject* aside = Point("Aside", {1.2f, 1, 0});
     player->MoveAndRotateTo(&aside->transform());
-    std::vector<OrdedItemNew> order{Ordered(kCoffee)};
+    std::vector<OrdedItemNew> order{OrderLine(kCoffee)};
     queue->SpawnCustomer();
     Customer* c = Current();
     Frame();

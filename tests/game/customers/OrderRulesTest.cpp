@@ -43,18 +43,18 @@ TEST_F(OrderRulesTest, ADeliveryMatchesTheFirstOpenItemItSatisfiesAndIsAlwaysCon
         int match;  // -1: no match
         bool stinky = false;
     };
-    OrdedItemNew doneOne = Ordered(kBurger, {kX});
+    OrdedItemNew doneOne = OrderLine(kBurger, {kX});
     doneOne.orderDone = true;
     const Case cases[] = {
-        {"same additions in another order", {Ordered(kBurger, {kX, kX, kY})}, kBurger, {kY, kX, kX}, 0},
-        {"one addition short", {Ordered(kBurger, {kX, kX, kY})}, kBurger, {kX, kY}, -1},
-        {"one of each twice", {Ordered(kBurger, {kX, kX, kY})}, kBurger, {kX, kY, kY}, -1},
-        {"the second of two burgers", {Ordered(kBurger, {kX}), Ordered(kBurger, {kY})}, kBurger, {kY}, 1},
-        {"the first is done already", {doneOne, Ordered(kBurger, {kX})}, kBurger, {kX}, 1},
-        {"pancakes whatever their additions", {Ordered(kPancakes)}, kPancakes, {kKetchup, kMustard}, 0},
-        {"eggs whatever their additions", {Ordered(kEggs, {kKetchup})}, kEggs, {}, 0},
-        {"another item", {Ordered(kCoffee)}, kHotdog, {}, -1},
-        {"stinky", {Ordered(kCoffee)}, kCoffee, {}, -1, true},
+        {"same additions in another order", {OrderLine(kBurger, {kX, kX, kY})}, kBurger, {kY, kX, kX}, 0},
+        {"one addition short", {OrderLine(kBurger, {kX, kX, kY})}, kBurger, {kX, kY}, -1},
+        {"one of each twice", {OrderLine(kBurger, {kX, kX, kY})}, kBurger, {kX, kY, kY}, -1},
+        {"the second of two burgers", {OrderLine(kBurger, {kX}), OrderLine(kBurger, {kY})}, kBurger, {kY}, 1},
+        {"the first is done already", {doneOne, OrderLine(kBurger, {kX})}, kBurger, {kX}, 1},
+        {"pancakes whatever their additions", {OrderLine(kPancakes)}, kPancakes, {kKetchup, kMustard}, 0},
+        {"eggs whatever their additions", {OrderLine(kEggs, {kKetchup})}, kEggs, {}, 0},
+        {"another item", {OrderLine(kCoffee)}, kHotdog, {}, -1},
+        {"stinky", {OrderLine(kCoffee)}, kCoffee, {}, -1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,7 +74,7 @@ TEST_F(OrderRulesTest, ADeliveryMatchesTheFirstOpenItemItSatisfiesAndIsAlwaysCon
 TEST_F(OrderRulesTest, OfTwoBurgersTheOneWhoseAdditionsMatchIsCrossedOut) {
     gm->gameMode = GameModes::Endless;
     Customer* judge = Judge();
-    judge->endlessOrder = {Ordered(kBurger, {kX}), Ordered(kBurger, {kY, kKetchup})};
+    judge->endlessOrder = {OrderLine(kBurger, {kX}), OrderLine(kBurger, {kY, kKetchup})};
     board->UpdateWhiteBoard(judge->endlessOrder, false);
     EXPECT_FALSE(judge->orderCompleted(Dish(kBurger, {kKetchup, kY})));
     EXPECT_FALSE(Marked(0));
@@ -117,8 +117,8 @@ TEST_F(OrderRulesTest, AStoryCustomerOrdersWhatItsDayListsAndTheKillerHasNothing
     gm->gameMode = GameModes::Story;
     Customer* judge = Judge();
     OrderMenu day0, day1;
-    day0.orderItems = {Ordered(kCoffee)};
-    day1.orderItems = {Ordered(kBurger, {kX, kKetchup}), Ordered(kHotdog, {kMustard})};
+    day0.orderItems = {OrderLine(kCoffee)};
+    day1.orderItems = {OrderLine(kBurger, {kX, kKetchup}), OrderLine(kHotdog, {kMustard})};
     judge->dayOrders = {day0, day1};
     judge->interactableName = "Customer";
     gm->currentDay = 1;
@@ -141,7 +141,7 @@ TEST_F(OrderRulesTest, DialogEndsTurnIntoReactionsAndOrderTheCustomerThankItOrSc
     gm->currentDay = 0;
     Customer* judge = Judge();
     OrderMenu day0;
-    day0.orderItems = {Ordered(kCoffee)};
+    day0.orderItems = {OrderLine(kCoffee)};
     judge->dayOrders = {day0};
     judge->GenerateEndlessOrder();
     judge->interactableName = "Customer";

@@ -1,16 +1,13 @@
 #include "CustomerScene.h"
-#include "tests/support/TestScreens.h"
 #include "game/flow/RefusalReason.h"
 
 namespace {
 
 constexpr int kRaw = 1, kDone = 2, kBurned = 3, kNoMeat = 0, kNoBun = -1;
 
-OrdedItemNew Line(int id, std::vector<int32_t> additions = {}) { return {id, false, std::move(additions)}; }
-
 TEST(RefusalReason, NamesWhatIsWrongWithTheItem) {
-    const std::vector<OrdedItemNew> order{Line(kBurger, {kCheddar, kKetchup}), Line(kCoffee),
-                                          Line(kBurger, {kLettuce}), Line(kPancakes, {kKetchup})};
+    const std::vector<OrdedItemNew> order{OrderLine(kBurger, {kCheddar, kKetchup}), OrderLine(kCoffee),
+                                          OrderLine(kBurger, {kLettuce}), OrderLine(kPancakes, {kKetchup})};
     struct Case {
         const char* what;
         DeliveredItem item;
@@ -33,7 +30,7 @@ TEST(RefusalReason, NamesWhatIsWrongWithTheItem) {
 }
 
 TEST(RefusalReason, ALineAlreadyServedIsNoLongerOnTheOrder) {
-    std::vector<OrdedItemNew> order{Line(kCoffee), Line(kBurger)};
+    std::vector<OrdedItemNew> order{OrderLine(kCoffee), OrderLine(kBurger)};
     order[0].orderDone = true;
     EXPECT_EQ(RefusalReason(order, {kCoffee, {}, kNoBun, false}), "RefusedWrongDish");
     EXPECT_EQ(RefusalReason({}, {kCoffee, {}, kNoBun, false}), "RefusedWrongDish");
@@ -41,21 +38,16 @@ TEST(RefusalReason, ALineAlreadyServedIsNoLongerOnTheOrder) {
 
 class RefusalShown : public CustomerScene {
 protected:
-    TestScreens screens;
     void SetUp() override {
         CustomerScene::SetUp();
         GameScreens::current = &screens;
-    }
-    void TearDown() override {
-        GameScreens::current = nullptr;
-        CustomerScene::TearDown();
     }
 };
 
 TEST_F(RefusalShown, ATurnedDownItemTellsThePlayerWhyAndAServedOneSaysNothing) {
     gm->gameMode = GameModes::Endless;
     timer->currentTimerInSeconds = 60;
-    std::vector<OrdedItemNew> order{Ordered(kBurger, {kCheddar}), Ordered(kCoffee)};
+    std::vector<OrdedItemNew> order{OrderLine(kBurger, {kCheddar}), OrderLine(kCoffee)};
     Customer* c = SpawnAndWaitAtCounter(&order);
     ASSERT_NE(c, nullptr);
 

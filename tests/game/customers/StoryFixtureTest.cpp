@@ -4,7 +4,6 @@
 #include "engine/data/LoadContext.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "tests/support/TestScreens.h"
 #include "game/story/Clock.h"
 #include "game/story/ElectricBox.h"
 #include "game/story/Gift.h"
@@ -16,16 +15,10 @@ namespace {
 // The story's fixtures on the wall in front of the player, with the interface recorded.
 class StoryFixtureTest : public DinerScene {
 protected:
-    TestScreens screens;
-
     void SetUp() override {
         DinerScene::SetUp();
         GameScreens::current = &screens;
         gm->gameMode = GameModes::Story;
-    }
-    void TearDown() override {
-        GameScreens::current = nullptr;
-        DinerScene::TearDown();
     }
     template <class T>
     T* Fixture(const std::string& name, Vector3 at = {0, 1.6f, 1.9f}) {

@@ -24,7 +24,7 @@ protected:
         gm->gameMode = GameModes::Story;
         gm->currentDay = 1;
         OrderMenu day1;
-        day1.orderItems = {Ordered(kCoffee)};
+        day1.orderItems = {OrderLine(kCoffee)};
         for (Customer* g : {guests[0], guests[1]}) {
             g->dayTextDialogID = {10, 12};
             g->dayOrders = {OrderMenu{}, day1};

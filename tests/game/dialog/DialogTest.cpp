@@ -29,6 +29,7 @@
 #include "game/story/ReactionController.h"
 #include "game/story/StickyNote.h"
 #include "game/ui/LanguageController.h"
+#include "tests/support/GameScope.h"
 
 namespace {
 
@@ -69,25 +70,17 @@ std::string Row(const std::string& key, const std::string& en, const std::string
 
 class DialogTest : public ::testing::Test {
 protected:
+    // Outlives the scope, which unregisters it after the world has gone.
+    TestScreens screens;
+    GameScope scope;
     void SetUp() override {
-        World::Get().Reset();
-        Time::SetTimeScale(1);
-        Localization::Reset();
-        InputDevices::Reset();
-        InputDriver::Get().Init(false);
-        World::Get().AddSystem(&InputDriver::Get());
-        PlayerPrefs::DeleteAll();
         dir = std::filesystem::path(NG_TEST_ARTIFACTS) / ("dialog-loc" + std::string("-") + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         std::ofstream(dir / "LocTable.csv") << kLocales << "\n"
                                             << Row("Hello there", "Hello there", "Bonjour", "\u0645\u0631\u062d\u0628\u0627") << "\n"
                                             << Row("One burger", "One burger please", "Un burger", "") << "\n";
         Localization::Initialize(dir.string());
-        PlayerController::blockGlobal = false;
-        DialogController::blockSkipDialog = false;
         GameScreens::current = &screens;
-        DialogCustomer::current = nullptr;
-        logListener = Debug::AddListener([this](const std::string& m, LogType) { logged.push_back(m); });
 
         starter = World::Get().CreateObject("Starter")->AddComponent<Starter>();
         starter->SetEnabled(false);
@@ -98,18 +91,6 @@ protected:
         dc->charactersInfo = {{"narrator", Color(1, 1, 1, 1)}, {"cook", Color(1, 0.5f, 0, 1)}, {"guest", Color(0, 0.2f, 1, 1)}};
         dc->dialogDoneEvent.AddListener([this](int d, int c, bool last, bool stop) { events.emplace_back(d, c, last, stop); });
         Step();
-    }
-    void TearDown() override {
-        World::Get().Reset();
-        World::Get().RemoveSystem(&InputDriver::Get());
-        InputDevices::Reset();
-        Localization::Reset();
-        PlayerPrefs::DeleteAll();
-        Debug::RemoveListener(logListener);
-        GameScreens::current = nullptr;
-        DialogCustomer::current = nullptr;
-        DialogController::blockSkipDialog = false;
-        PlayerController::blockGlobal = true;
     }
 
     static void Step(int n = 1) {
@@ -149,13 +130,11 @@ protected:
     }
 
     std::filesystem::path dir;
-    TestScreens screens;
     DialogController* dc = nullptr;
     Text* text = nullptr;
     Starter* starter = nullptr;
     std::vector<Ev> events;
-    std::vector<std::string> logged;
-    int logListener = 0;
+    std::vector<std::string>& logged = scope.log;
 };
 
 TEST_F(DialogTest, ThreeTextsRaiseEveryStartThenTheEndInOrder) {

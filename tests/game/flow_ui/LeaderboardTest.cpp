@@ -139,7 +139,6 @@ class LeaderboardViewTest : public FlowUiFixture {
 protected:
     void SetUp() override {
         FlowUiFixture::SetUp();
-        Leaderboard::Main().Clear();
         AddLanguageController();
         // The slot template, as the menu scene carries it: "Empty" and no points yet.
         SceneObject* slot = World::Get().CreateObject("SlotTemplate");

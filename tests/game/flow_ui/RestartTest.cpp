@@ -18,6 +18,7 @@
 #include "game/flow/EndlessRestartHelper.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameScreens.h"
+#include "tests/support/GameScope.h"
 
 // The interface of the test scene: starts runs as the main menu does and records the calls.
 class RestartScreens : public Behaviour, public GameScreens {
@@ -56,12 +57,9 @@ namespace {
 
 class RestartTest : public ::testing::Test {
 protected:
+    GameScope scope;
     void SetUp() override {
         NgRegister_RestartScreens();
-        World::Get().Reset();
-        Time::SetTimeScale(1);
-        oldContent = Content::Dir();
-        AudioMixer::Main().ResetLevels();
         auto dir = std::filesystem::path(NG_TEST_ARTIFACTS) / ("restart-content" + std::string("-") + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "scenes");
         std::ofstream(dir / "scenes" / "build.json") << R"({"scenes": ["Run"]})";
@@ -76,13 +74,6 @@ protected:
         Content::SetDir(dir.string());
         SceneManager::LoadBuildList();
         Load();
-    }
-    void TearDown() override {
-        World::Get().Reset();
-        Content::SetDir(oldContent);
-        SceneManager::LoadBuildList();
-        AudioMixer::Main().ResetLevels();
-        PlayerController::blockGlobal = true;
     }
     void Load() {
         World::Get().Reset();
@@ -108,7 +99,6 @@ protected:
         return db;
     }
 
-    std::string oldContent;
 };
 
 TEST_F(RestartTest, ARestartReloadsTheSceneOnceAndStartsTheSameMode) {
@@ -153,11 +143,7 @@ TEST_F(RestartTest, ARestartReloadsTheSceneOnceAndStartsTheSameMode) {
 // Quitting while the restart reloads the scene: its half-built copy goes with the reset, in the
 // shutdown's order, and the restart never finishes into the world that is gone.
 TEST_F(RestartTest, QuittingDuringTheReloadTakesTheHalfBuiltSceneAlong) {
-    struct OneObjectPerFrame {
-        int before = SceneManager::objectsPerFrame;
-        OneObjectPerFrame() { SceneManager::objectsPerFrame = 1; }
-        ~OneObjectPerFrame() { SceneManager::objectsPerFrame = before; }
-    } slow;
+    SceneManager::objectsPerFrame = 1;
     EndlessRestartHelper::instance->RestartEndlessMode();
     for (int i = 0; i < 3; ++i) World::Get().Step(1.0 / 60);
     ASSERT_TRUE(EndlessRestartHelper::instance->isRestarting());

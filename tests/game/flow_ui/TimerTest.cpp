@@ -24,7 +24,6 @@ class TimerTest : public FlowUiFixture {
 protected:
     void SetUp() override {
         FlowUiFixture::SetUp();
-        Leaderboard::Main().Clear();
         gm = World::Get().CreateObject("GameManager")->AddComponent<GameManager>();
         gm->gameMode = GameModes::Endless;
         SceneObject* hud = World::Get().CreateObject("Hud");

@@ -8,6 +8,7 @@
 #include "engine/ui/TextGraphic.h"
 #include "game/flow/WhiteBoard.h"
 #include "game/ui/WhiteBoardLocalizeString.h"
+#include "tests/support/OrderLine.h"
 
 namespace {
 
@@ -34,12 +35,6 @@ protected:
         for (int i = 0; i < 17; ++i) board->allAddOnTexts.push_back({Color(i / 16.0f, 1 - i / 16.0f, 0.5f, 1), names[i]});
         Step(2);
     }
-    static OrdedItemNew Item(int id, std::vector<int32_t> additions = {}) {
-        OrdedItemNew item;
-        item.objectID = id;
-        item.additions = std::move(additions);
-        return item;
-    }
     std::string Bullet(int id) const {
         return "<color=#" + WhiteBoard::ColorToHexString(board->allAddOnTexts[size_t(WhiteBoard::GetItemByString(id))].circleColor) +
                "><size=0.5>\u2022 </size></color>";
@@ -52,7 +47,7 @@ protected:
 };
 
 TEST_F(WhiteBoardTest, ABurgerWithFourAdditionsGetsTwoBulletLinesInTheSmallSize) {
-    board->UpdateWhiteBoard({Item(kBurger, {kCheddar, kLettuce, kKetchup, kMustard})}, false);
+    board->UpdateWhiteBoard({OrderLine(kBurger, {kCheddar, kLettuce, kKetchup, kMustard})}, false);
     EXPECT_EQ(Line(0), "Burger\n<size=0.35>" + Bullet(kCheddar) + "Cheddar " + Bullet(kLettuce) + "Lettuce \n" + Bullet(kKetchup) +
                            "Ketchup " + Bullet(kMustard) + "Mustard \n</size=0.35>");
 
@@ -83,7 +78,7 @@ TEST_F(WhiteBoardTest, ABurgerWithFourAdditionsGetsTwoBulletLinesInTheSmallSize)
 }
 
 TEST_F(WhiteBoardTest, TwoCoffeesGiveTwoPlainLinesAndOneDeliveryCrossesOutTheFirst) {
-    board->UpdateWhiteBoard({Item(kCoffee), Item(kCoffee)}, false);
+    board->UpdateWhiteBoard({OrderLine(kCoffee), OrderLine(kCoffee)}, false);
     EXPECT_EQ(Line(0), "Coffee\n");
     EXPECT_EQ(Line(1), "Coffee\n");
     EXPECT_EQ(Line(2), "");
@@ -106,24 +101,24 @@ TEST_F(WhiteBoardTest, AdditionsTheBoardCannotShowAreSkippedButKeepTheirPlace) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.additions));
-        board->UpdateWhiteBoard({Item(kBurger, c.additions)}, false);
+        board->UpdateWhiteBoard({OrderLine(kBurger, c.additions)}, false);
         EXPECT_EQ(Line(0), "Burger\n" + c.text);
     }
 }
 
 TEST_F(WhiteBoardTest, AnItemTheBoardCannotShowLeavesItsLineEmpty) {
-    board->UpdateWhiteBoard({Item(kUnknown), Item(kCoffee)}, false);
+    board->UpdateWhiteBoard({OrderLine(kUnknown), OrderLine(kCoffee)}, false);
     EXPECT_EQ(Line(0), "");
     EXPECT_EQ(Line(1), "Coffee\n");
     EXPECT_TRUE(Logged("item 99 of line 0"));
     logged.clear();
-    board->UpdateWhiteBoard({Item(kCoffee), Item(kCoffee), Item(kCoffee), Item(kCoffee), Item(kBurger)}, false);
+    board->UpdateWhiteBoard({OrderLine(kCoffee), OrderLine(kCoffee), OrderLine(kCoffee), OrderLine(kCoffee), OrderLine(kBurger)}, false);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(Line(i), "Coffee\n");
     EXPECT_TRUE(Logged("does not fit"));
 }
 
 TEST_F(WhiteBoardTest, ALanguageChangeRewritesTheOrderKeepingTheMarks) {
-    board->UpdateWhiteBoard({Item(kCoffee), Item(kBurger, {kLettuce, kMustard})}, false);
+    board->UpdateWhiteBoard({OrderLine(kCoffee), OrderLine(kBurger, {kLettuce, kMustard})}, false);
     board->SetOrderDone(1);
     SelectLanguage(lc, 1);
     board->RefreshWhiteBoard();
@@ -143,7 +138,7 @@ TEST_F(WhiteBoardTest, ALanguageChangeRewritesTheOrderKeepingTheMarks) {
 }
 
 TEST_F(WhiteBoardTest, WhenTheCustomerLeavesEveryLineIsEmptyAndUnmarked) {
-    board->UpdateWhiteBoard({Item(kCoffee), Item(kBurger, {kCheddar})}, false);
+    board->UpdateWhiteBoard({OrderLine(kCoffee), OrderLine(kBurger, {kCheddar})}, false);
     board->SetOrderDone(0);
     board->SetOrderDone(1);
     board->ClearWhiteBoard(false);

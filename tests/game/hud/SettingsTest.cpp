@@ -19,15 +19,8 @@ public:
     TextMeshUI* scaleText = nullptr;
 
     void SetUp() override {
-        RenderPipelineSettings::active().SetRenderScale(1);
         HudScene::SetUp();
         Reload();
-    }
-    void TearDown() override {
-        HudScene::TearDown();
-        RenderPipelineSettings::active().SetRenderScale(1);
-        Screen::SetVSyncCount(1);
-        Application::SetTargetFrameRate(-1);
     }
     // A scene load: everything is built again and restored from the preference store.
     void Reload() {

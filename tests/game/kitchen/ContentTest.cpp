@@ -13,6 +13,7 @@
 #include "game/kitchen/MakingStation.h"
 #include "game/kitchen/Marker.h"
 #include "game/kitchen/Meat.h"
+#include "tests/support/GameScope.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ const char* kKitchen = R"({"objects": [
 ]})";
 
 TEST(KitchenContentTest, EveryKitchenPieceCanBePlacedFromContent) {
-    World::Get().Reset();
+    GameScope scope;
     auto builder = SceneBuilder::FromText("kitchen.json", kKitchen, "Kitchen", 0);
     ASSERT_TRUE(builder->RunToEnd()) << builder->error();
     World::Get().ReplaceActiveSceneNow(builder->TakeScene());
@@ -68,7 +69,6 @@ TEST(KitchenContentTest, EveryKitchenPieceCanBePlacedFromContent) {
     EXPECT_EQ(pen->trailSize, Vector2(1, 2));
     EXPECT_EQ(pen->trailDecal.get(), find("Pen/Mark")->GetComponent<DecalProjector>());
     EXPECT_EQ(find("Pen/Mark")->GetComponent<DecalSelfDestroy>()->decalChild.get(), find("Pen/Mark/Visible"));
-    World::Get().Reset();
 }
 
 }  // namespace

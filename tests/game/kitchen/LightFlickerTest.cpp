@@ -8,14 +8,14 @@
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/World.h"
 #include "game/kitchen/LightFlicker.h"
+#include "tests/support/GameScope.h"
 
 namespace {
 
 class LightFlickerTest : public ::testing::Test {
 protected:
+    GameScope scope;
     static constexpr double kFrame = 1.0 / 60.0;
-    void SetUp() override { World::Get().Reset(); }
-    void TearDown() override { World::Get().Reset(); }
 
     struct Tube {
         Light* light;

@@ -1,34 +1,16 @@
 #include "PlayerScene.h"
+#include "tests/support/SceneJson.h"
 #include "tests/support/SceneText.h"
 #include "engine/scene/Scene.h"
 
 namespace {
 
 // The player and a grab object placed from content, as a designer writes them.
-constexpr const char* kScene = R"({"objects": [
+const std::string kScene = R"({"objects": [
   {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]},
   {"name": "Shelf", "position": [0, 0.75, 1.6], "components": [{"type": "BoxCollider", "size": [3, 1.5, 0.4]}]},
-  {"name": "Phone", "components": [{"type": "PhoneController",
-      "interactButton": {"ref": "Phone/Interact", "component": "PhoneButton"},
-      "dropButton": {"ref": "Phone/Drop", "component": "PhoneButton"},
-      "useButton": {"ref": "Phone/Use", "component": "PhoneButton"},
-      "changeColor": {"ref": "Phone/Colour", "component": "PhoneButton"}}],
-   "children": [
-      {"name": "Interact", "components": [{"type": "PhoneButton"}]},
-      {"name": "Drop", "components": [{"type": "PhoneButton"}]},
-      {"name": "Use", "components": [{"type": "PhoneButton"}]},
-      {"name": "Colour", "components": [{"type": "PhoneButton"}]}]},
-  {"name": "Player", "position": [0, 1, 0], "components": [
-      {"type": "CharacterController", "radius": 0.3, "height": 2},
-      {"type": "PlayerController",
-       "mainCamera": {"ref": "Player/Head/Camera", "component": "Camera"},
-       "recoilObj": {"ref": "Player/Head"},
-       "grabHolder": {"ref": "Player/Head/Camera/Hold"},
-       "interactableMask": 320, "pointMask": -1, "mouseSensitivity": 10, "movementSpeed": 4,
-       "walkMetal": "steps_metal", "walkTile": "steps_tile", "playerMask": 512}],
-   "children": [{"name": "Head", "position": [0, 0.6, 0], "children": [
-      {"name": "Camera", "components": [{"type": "Camera"}], "children": [
-         {"name": "Hold", "position": [0, -0.1, 0.8]}]}]}]},
+  )" + PhoneJson() + ",\n  " + PlayerRigJson(R"("interactableMask": 320, "pointMask": -1, "mouseSensitivity": 10, "movementSpeed": 4,
+       "walkMetal": "steps_metal", "walkTile": "steps_tile", "playerMask": 512)") + R"(,
   {"name": "Cup", "position": [0, 1.6, 1.5], "scale": [0.2, 0.2, 0.2], "components": [
       {"type": "Rigidbody"}, {"type": "BoxCollider"},
       {"type": "GrabObject", "interactableName": "Cup", "grabObjectID": 12, "throwForce": 30,

@@ -1,6 +1,7 @@
 #include "PlayerScene.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/flow/GameManager.h"
+#include "tests/support/GameScope.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST(AngleLerp, TakesTheShorterWayPerAxisAndClampsT) {
 }
 
 TEST(Additions, AreAMultisetUnlessTheCallerAsksForOneOfEach) {
-    World::Get().Reset();
+    GameScope scope;
     auto* g = World::Get().CreateObject("Bun")->AddComponent<GrabObject>();
     g->AddAddition(5, true);
     g->AddAddition(5, true);
@@ -45,7 +46,6 @@ TEST(Additions, AreAMultisetUnlessTheCallerAsksForOneOfEach) {
     EXPECT_EQ(g->GetNumberOfAddition(9), 0);
     EXPECT_TRUE(g->HasAddition(7));
     EXPECT_FALSE(g->HasAddition(9));
-    World::Get().Reset();
 }
 
 using Falling = PlayerScene;

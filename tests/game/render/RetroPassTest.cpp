@@ -20,6 +20,7 @@
 #include "game/render/DitheringRenderFeature.h"
 #include "game/render/FogRenderFeature.h"
 #include "game/render/PixelationRenderFeature.h"
+#include "tests/support/EngineScope.h"
 
 namespace {
 
@@ -27,8 +28,8 @@ namespace {
 // the passes record their command lists into a context that keeps them.
 class RetroPasses : public ::testing::Test {
 protected:
+    EngineScope scope;
     void SetUp() override {
-        World::Get().Reset();
         Camera::SetScreenSize(320, 200);
         RenderPipelineSettings::active().SetRenderScale(0.5f);
         SceneObject* o = World::Get().CreateObject("Camera");
@@ -42,8 +43,6 @@ protected:
     }
     void TearDown() override {
         Debug::RemoveListener(listener_);
-        RenderPipelineSettings::active().SetRenderScale(1.0f);
-        World::Get().Reset();
     }
 
     std::shared_ptr<VolumeProfile> GlobalVolume(float weight = 1) {

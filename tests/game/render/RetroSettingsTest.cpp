@@ -13,6 +13,7 @@
 #include "game/render/DitheringController.h"
 #include "game/render/FogController.h"
 #include "game/render/PixelationController.h"
+#include "tests/support/EngineScope.h"
 
 namespace {
 
@@ -42,15 +43,14 @@ struct TestPixelation : PSX::PixelationController {
 
 class RetroSettings : public ::testing::Test {
 protected:
+    EngineScope scope;
     void SetUp() override {
-        World::Get().Reset();
         listener_ = Debug::AddListener([this](const std::string& m, LogType t) {
             if (t != LogType::Log) problems.push_back(m);
         });
     }
     void TearDown() override {
         Debug::RemoveListener(listener_);
-        World::Get().Reset();
     }
     template <class T> T* Add() { return World::Get().CreateObject("Controller")->AddComponent<T>(); }
     void Frame() { World::Get().Step(1.0 / 60.0); }

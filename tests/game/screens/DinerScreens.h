@@ -29,38 +29,20 @@
 #include "game/ui/MainMenu.h"
 #include "game/ui/UIController.h"
 #include "tests/support/GameScope.h"
+#include "tests/support/SceneJson.h"
 
 // The diner's interface as a designer places it: the interface controller with its fade screen,
 // line, panels and crosshair, the main menu and end screens beside it, the game manager with the
 // menu viewpoint and the counter, the player, the phone controls, reactions, audio, dialogs,
 // language, the customer queue with one guest for every day, the endless countdown and the
 // restart helper.
-inline constexpr const char* kDinerScene = R"({"objects": [
+inline const std::string kDinerScene = R"({"objects": [
   {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
   {"name": "MenuView", "position": [-4, 1, -2], "rotation": [0, 200, 0]},
   {"name": "Counter", "position": [2, 1, 3], "rotation": [0, 90, 0]},
   {"name": "GameManager", "components": [{"type": "GameManager", "gameMode": "Story",
       "startingPos": {"ref": "Counter"}, "mainMenuPos": {"ref": "MenuView"}}]},
-  {"name": "Phone", "components": [{"type": "PhoneController", "phoneControlls": {"ref": "Phone/Controls"},
-      "interactButton": {"ref": "Phone/Controls/Interact", "component": "PhoneButton"},
-      "dropButton": {"ref": "Phone/Controls/Drop", "component": "PhoneButton"},
-      "useButton": {"ref": "Phone/Controls/Use", "component": "PhoneButton"},
-      "changeColor": {"ref": "Phone/Controls/Colour", "component": "PhoneButton"}}],
-   "children": [{"name": "Controls", "children": [
-      {"name": "Interact", "components": [{"type": "PhoneButton"}]},
-      {"name": "Drop", "components": [{"type": "PhoneButton"}]},
-      {"name": "Use", "components": [{"type": "PhoneButton"}]},
-      {"name": "Colour", "components": [{"type": "PhoneButton"}]}]}]},
-  {"name": "Player", "position": [0, 1, 0], "components": [
-      {"type": "CharacterController", "radius": 0.3, "height": 2},
-      {"type": "PlayerController",
-       "mainCamera": {"ref": "Player/Head/Camera", "component": "Camera"},
-       "recoilObj": {"ref": "Player/Head"},
-       "grabHolder": {"ref": "Player/Head/Camera/Hold"},
-       "interactableMask": 320, "pointMask": -1}],
-   "children": [{"name": "Head", "position": [0, 0.6, 0], "children": [
-      {"name": "Camera", "components": [{"type": "Camera"}], "children": [
-         {"name": "Hold", "position": [0, -0.1, 0.8]}]}]}]},
+  )" + PhoneJson("Controls") + ",\n  " + PlayerRigJson(R"("interactableMask": 320, "pointMask": -1)") + R"(,
   {"name": "Reactions", "components": [{"type": "ReactionController"}]},
   {"name": "Audio", "components": [{"type": "AudioController"}]},
   {"name": "Dialogs", "components": [{"type": "DialogController", "letterShowSpeed": 0.02}]},
@@ -159,11 +141,7 @@ protected:
         logListener = Debug::AddListener([this](const std::string& m, LogType) { log.push_back({Time::time(), m}); });
     }
 
-    void TearDown() override {
-        Debug::RemoveListener(logListener);
-        World::Get().Reset();
-        Content::SetDir(originalContent);
-    }
+    void TearDown() override { Debug::RemoveListener(logListener); }
 
     void WriteContent() {
         root = std::filesystem::path(NG_TEST_ARTIFACTS) / ("screens-content" + std::string("-") + std::to_string(::getpid()));

@@ -15,11 +15,12 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextGraphic.h"
 #include "game/flow/IntroSceneController.h"
+#include "tests/support/GameScope.h"
 
 namespace {
 
 TEST(IntroProgress, ShowsTheLoadAsAShareOfTheWholeRoundedHalfToEven) {
-    World::Get().Reset();
+    GameScope scope;
     SceneObject* bar = World::Get().CreateObject("Bar");
     auto* slider = bar->AddComponent<Slider>();
     auto* text = World::Get().CreateObject("Percent")->AddComponent<Text>();
@@ -42,17 +43,14 @@ TEST(IntroProgress, ShowsTheLoadAsAShareOfTheWholeRoundedHalfToEven) {
     EXPECT_EQ(IntroSceneController::PercentText(0.125f), "12%");
     EXPECT_EQ(IntroSceneController::PercentText(0.375f), "38%");
     EXPECT_EQ(IntroSceneController::PercentText(0.626f), "63%");
-    World::Get().Reset();
 }
 
 // A build whose first scene is an intro and whose second is a game scene big enough to load
 // over several frames.
 class IntroLoad : public ::testing::Test {
 protected:
+    GameScope scope;
     void SetUp() override {
-        World::Get().Reset();
-        original = Content::Dir();
-        objectsPerFrame = SceneManager::objectsPerFrame;
         root = std::filesystem::path(NG_TEST_ARTIFACTS) / ("intro-content" + std::string("-") + std::to_string(::getpid()));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "scenes");
@@ -73,12 +71,6 @@ protected:
         ASSERT_TRUE(SceneManager::LoadBuildList(&error)) << error;
         SceneManager::objectsPerFrame = 4;
     }
-    void TearDown() override {
-        World::Get().Reset();
-        SceneManager::objectsPerFrame = objectsPerFrame;
-        Content::SetDir(original);
-        SceneManager::LoadBuildList();
-    }
     // Steps until the diner has replaced the intro; the frames it took, or -1.
     int LoadFrom(const std::string& intro, std::vector<std::string>* shown = nullptr, std::vector<float>* bar = nullptr) {
         std::string error;
@@ -96,7 +88,6 @@ protected:
 
     std::filesystem::path root;
     std::string original;
-    int objectsPerFrame = 0;
 };
 
 TEST_F(IntroLoad, TheBarAndPercentageFollowTheBackgroundLoadUntilTheGameSceneTakesOver) {

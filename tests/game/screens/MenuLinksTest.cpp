@@ -11,6 +11,7 @@
 #include "engine/scene/World.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/MenuLinks.h"
+#include "tests/support/GameScope.h"
 
 namespace {
 
@@ -65,18 +66,16 @@ TEST(MenuLinks, EachBadLinkIsNamedWithItsPlaceAndOnlyItKeepsWhatWasThere) {
 }
 
 TEST(MenuLinks, TheMenuButtonsOpenTheirOwnLinkThroughTheOpener) {
+    GameScope scope;
     std::vector<std::vector<std::string>> opened;
     Links::SetLauncher([&](const std::vector<std::string>& argv) {
         opened.push_back(argv);
         return true;
     });
-    World::Get().Reset();
     auto* menu = World::Get().CreateObject("UI")->AddComponent<MainMenu>();
     menu->OpenX();
     menu->OpenItchIo();
     menu->OpenSteamPage();
-    Links::SetLauncher(nullptr);
-    World::Get().Reset();
     const MenuLinks& links = MenuLinks::Shipped();
     const std::vector<std::vector<std::string>> want = {
         {"xdg-open", links.x}, {"xdg-open", links.itchIo}, {"xdg-open", links.steamPage}};

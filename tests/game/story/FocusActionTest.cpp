@@ -7,6 +7,7 @@
 #include "game/flow/GameManager.h"
 #include "game/story/ReactionController.h"
 #include "game/story/ReactionObject.h"
+#include "tests/support/GameScope.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 // A bound "look at the phone" action turns the player and blocks it only for the short focus.
 TEST(FocusAction, TurnsThePlayerToThePointAndGivesItBackQuickly) {
-    World::Get().Reset();
+    GameScope scope;
     World::Get().CreateObject("GameManager")->AddComponent<GameManager>();
     auto controller = World::Get().CreateObject("Reactions")->AddComponent<ReactionController>();
     SceneObject* playerObj = World::Get().CreateObject("Player");
@@ -46,8 +47,6 @@ TEST(FocusAction, TurnsThePlayerToThePointAndGivesItBackQuickly) {
     for (int i = 0; i < 12; ++i) World::Get().Step(kFrame);
     EXPECT_FALSE(PlayerController::blockGlobal);
     EXPECT_NEAR(playerObj->transform().eulerAngles().y, 90, 1);
-    PlayerController::blockGlobal = true;
-    World::Get().Reset();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/story/DialogController.h"
 #include "game/story/ReactionController.h"
 #include "game/story/ReactionObject.h"
+#include "tests/support/GameScope.h"
 
 // What a bound action saw when it ran.
 struct Hit {
@@ -45,10 +46,9 @@ struct Entry {
 
 class ReactionTest : public ::testing::Test {
 protected:
+    GameScope scope;
     void SetUp() override {
         NgRegister_Probe();
-        World::Get().Reset();
-        Time::SetTimeScale(1);
         Probe::hits.clear();
         Probe::senderState = 0;
         gm = World::Get().CreateObject("GameManager")->AddComponent<GameManager>();
@@ -56,10 +56,6 @@ protected:
         holder = World::Get().CreateObject("Holder");
         controller->reactionObjectHolder = holder;
         probe = World::Get().CreateObject("Probe")->AddComponent<Probe>();
-    }
-    void TearDown() override {
-        Time::SetTimeScale(1);
-        World::Get().Reset();
     }
 
     void Frames(int n) {
@@ -342,7 +338,7 @@ TEST_F(ReactionTest, WithoutAControllerNothingRegistersOrSends) {
 
 TEST(ReactionContent, ReactionWiringLoadsFromAScene) {
     NgRegister_Probe();
-    World::Get().Reset();
+    GameScope scope;
     Probe::hits.clear();
     const char* text = R"({"objects": [
         {"name": "GameManager", "components": [{"type": "GameManager", "gameMode": "Endless"}]},
@@ -365,11 +361,10 @@ TEST(ReactionContent, ReactionWiringLoadsFromAScene) {
     for (int i = 0; i < 10; ++i) World::Get().Step(kFrame);
     ASSERT_EQ(Probe::hits.size(), 1u);
     EXPECT_EQ(Probe::hits[0].label, "off");
-    World::Get().Reset();
 }
 
 TEST(ReactionContent, AReactionCanStartADialog) {
-    World::Get().Reset();
+    GameScope scope;
     const char* text = R"({"objects": [
         {"name": "Dialogs", "components": [{"type": "DialogController", "allDialogs": [
             {"dialogID": 5, "dialogName": "5 greeting", "dialogsChildTexts": [{"dialogText": "Hello there", "mainText": true}]}]}]},
@@ -387,8 +382,6 @@ TEST(ReactionContent, AReactionCanStartADialog) {
     for (int i = 0; i < 3; ++i) World::Get().Step(kFrame);
     EXPECT_EQ(DialogController::instance->GetLastDialogID(), 5);
     EXPECT_TRUE(PlayerController::blockGlobal) << "the dialog holds the player";
-    World::Get().Reset();
-    PlayerController::blockGlobal = true;
 }
 
 }  // namespace

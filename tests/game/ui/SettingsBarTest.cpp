@@ -3,12 +3,13 @@
 #include "engine/scene/World.h"
 #include "engine/ui/TextGraphic.h"
 #include "game/ui/SettingsBar.h"
+#include "tests/support/GameScope.h"
 
 namespace {
 class SettingsBarTest : public ::testing::Test {
 protected:
+    GameScope scope;
     void SetUp() override {
-        World::Get().Reset();
         SceneObject* o = World::Get().CreateObject("Row");
         bar = o->AddComponent<SettingsBar>();
         bar->settingsValuesGroup = {"Low", "Medium", "High", "Ultra"};

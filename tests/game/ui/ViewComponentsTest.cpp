@@ -19,18 +19,17 @@
 #include "game/ui/SkyRotator.h"
 #include "game/ui/VersionScriptp.h"
 #include "game/ui/VideoFlickerFix.h"
+#include "tests/support/GameScope.h"
 
 namespace {
 
 class ViewComponents : public ::testing::Test {
 protected:
+    GameScope scope;
     GameManager* gm = nullptr;
     void SetUp() override {
-        World::Get().Reset();
-        Time::SetTimeScale(1);
         gm = World::Get().CreateObject("GameManager")->AddComponent<GameManager>();
     }
-    void TearDown() override { World::Get().Reset(); }
     void Frame(int n = 1) {
         for (int i = 0; i < n; ++i) World::Get().Step(1.0 / 60.0);
     }
