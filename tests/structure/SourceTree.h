@@ -12,3 +12,7 @@ struct SourceFile {
 // Every .h and .cpp under `folder` (engine, game, app), in path order.
 std::vector<SourceFile> SourcesUnder(const std::string& folder);
 std::string ReadSource(const std::string& path);
+
+// The text with every comment and the inside of every string and character literal (raw strings
+// too: the tests' scene JSON) blanked out, lines kept, so that what is left is code.
+std::string CodeOnly(const std::string& text);
