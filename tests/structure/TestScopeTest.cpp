@@ -55,11 +55,12 @@ std::vector<std::pair<size_t, std::string>> Statements(const std::string& code, 
 }
 
 // Lines of a test source that reset a global the test scopes own: anywhere in a fixture's SetUp,
-// TearDown, constructor or destructor; as the first statement of a TEST (which has no fixture to
-// hold a scope); as the last statement of any test. A reset in the middle of a test, or inside a
-// loop or block it ends on, is one of its steps, and a TEST_F may clear what its fixture built
-// before it starts. What it misses: a reset
-// in a helper the fixture calls, a reset written some other way, a global not in the list.
+// TearDown, constructor or destructor (of a class that derives from another); as the first
+// statement of a TEST (which has no fixture to hold a scope); as the last statement of any test.
+// A reset in the middle of a test, or inside a loop or block it ends on, is one of its steps, and
+// a TEST_F may clear what its fixture built before it starts. What it misses: a reset in a helper
+// the fixture calls or in a class without a base, a reset written some other way, a global not
+// in the list.
 std::vector<int> HandResetLines(const std::string& text) {
     const std::string code = CodeOnly(text);
     std::set<int> lines;
@@ -69,8 +70,10 @@ std::vector<int> HandResetLines(const std::string& text) {
             lines.insert(LineOf(code, from + size_t(m->position())));
     };
 
+    // Fixtures derive from a test or another fixture; a helper object of a test's own steps (a
+    // struct that pauses drawing while it lives) derives from nothing.
     std::set<std::string> classes;
-    static const std::regex classDecl(R"(\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?[:{])");
+    static const std::regex classDecl(R"(\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?:[^:])");
     for (std::sregex_iterator m(code.begin(), code.end(), classDecl), end; m != end; ++m) classes.insert((*m)[1]);
 
     static const std::regex special(R"((?:void\s+(SetUp|TearDown|SetUpTestSuite|TearDownTestSuite)|(~?)(\w+))\s*\([^;{}()]*\)[^;{}]*\{)");
@@ -104,7 +107,7 @@ bool ResetBeforeTheRendererGoes(const SourceFile& f, int line) {
     std::string l, next;
     for (int n = 0; n < line && std::getline(in, l);) ++n;
     std::getline(in, next);
-    return f.path == "tests/content/KitchenPictureTest.cpp" && l.find("World::Get().Reset();") != std::string::npos &&
+    return f.path == "tests/content/ScenePicture.h" && l.find("World::Get().Reset();") != std::string::npos &&
            next.find("RenderSystem::Shutdown();") != std::string::npos;
 }
 
@@ -137,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"SetUpResetsTheWorld", "class A : public ::testing::Test {\n    void SetUp() override {\n        World::Get().Reset();\n    }\n};\n", {3}},
         ScanCase{"OneLineTearDown", "class A : public ::testing::Test {\n    void TearDown() override { InputDevices::Reset(); }\n};\n", {2}},
         ScanCase{"ConstructorAndDestructor",
-                 "struct Slow {\n    Slow() { PlayerController::blockGlobal = false; }\n    ~Slow() {\n        GameScreens::current = nullptr;\n    }\n};\n",
+                 "struct Slow : ::testing::Test {\n    Slow() { PlayerController::blockGlobal = false; }\n    ~Slow() {\n        GameScreens::current = nullptr;\n    }\n};\n",
                  {2, 4}},
         ScanCase{"ATestsFirstAndLastStatements", "TEST(A, B) {\n    World::Get().Reset();\n    Step();\n    EXPECT_TRUE(x);\n    Localization::Reset();\n}\n", {2, 5}},
         ScanCase{"AFixtureTestMayClearItsFixturesWorldFirst", "TEST_F(A, B) {\n    World::Get().Reset();\n    EXPECT_TRUE(x);\n}\n", {}},
@@ -148,6 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         ScanCase{"ABlockAtTheEndIsTheLastStatement", "TEST_P(A, B) {\n    for (int i = 0; i < 3; ++i) {\n        Step();\n    }\n    Draw2D::Clear();\n}\n", {5}},
         ScanCase{"AResetInTheLoopATestEndsOnIsAStep", "TEST_F(A, B) {\n    for (int c : {1, 2}) {\n        Run(c);\n        World::Get().Reset();\n    }\n}\n", {}},
+        ScanCase{"AHelperObjectOfTheTestsStepsIsLeftAlone",
+                 "struct Undrawn {\n    Undrawn() { Pause(); }\n    ~Undrawn() {\n        Draw2D::Clear();\n    }\n};\n", {}},
         ScanCase{"OtherHelpersAreLeftAlone", "class A : public ::testing::Test {\n    void Load() {\n        World::Get().Reset();\n    }\n};\n", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
