@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+DecalTiles::DecalTiles(int tileShift) : shift_(std::clamp(tileShift, 1, 3)) {}
+
 void DecalTiles::Add(const float rows[12], const Color& colour, int x0, int y0, int x1, int y1) {
     marks_.insert(marks_.end(), rows, rows + 12);
     marks_.insert(marks_.end(), {colour.r, colour.g, colour.b, colour.a});
@@ -14,15 +16,22 @@ void DecalTiles::Clear() {
     rects_.clear();
 }
 
-template <class F> void DecalTiles::ForTiles(const std::array<int, 4>& r, F&& f) {
-    for (int ty = r[1] / kTileSize; ty <= (r[3] - 1) / kTileSize; ++ty)
-        for (int tx = r[0] / kTileSize; tx <= (r[2] - 1) / kTileSize; ++tx) f(tx, ty);
+template <class F> void DecalTiles::ForTiles(const std::array<int, 4>& r, F&& f) const {
+    for (int ty = r[1] >> shift_; ty <= (r[3] - 1) >> shift_; ++ty)
+        for (int tx = r[0] >> shift_; tx <= (r[2] - 1) >> shift_; ++tx) f(tx, ty);
 }
 
 // A counting sort: count each tile's marks, turn the counts into starts, then place the marks.
-void DecalTiles::Bin(int width, int height) {
-    tilesX_ = (width + kTileSize - 1) / kTileSize;
-    int tilesY = (height + kTileSize - 1) / kTileSize;
+bool DecalTiles::Bin(int width, int height) {
+    // Marks and cameras mostly keep still: then the lists of the last frame still hold.
+    if (width == binnedWidth_ && height == binnedHeight_ && rects_ == binnedRects_ && marks_ == binnedMarks_) return false;
+    binnedWidth_ = width;
+    binnedHeight_ = height;
+    binnedRects_ = rects_;
+    binnedMarks_ = marks_;
+    const int size = 1 << shift_;
+    tilesX_ = (width + size - 1) >> shift_;
+    int tilesY = (height + size - 1) >> shift_;
     table_.assign(size_t(tilesX_ * tilesY) * 2, 0);
     for (auto& r : rects_) ForTiles(r, [&](int tx, int ty) { ++table_[size_t(ty * tilesX_ + tx) * 2 + 1]; });
     uint32_t total = 0;
@@ -32,17 +41,18 @@ void DecalTiles::Bin(int width, int height) {
         table_[i + 1] = 0;
     }
     list_.resize(size_t(total) * 2);
-    auto local = [](int v, int base) { return uint32_t(std::clamp(v - base, 0, kTileSize)); };
+    auto local = [&](int v, int base) { return uint32_t(std::clamp(v - base, 0, size)); };
     for (uint32_t n = 0; n < rects_.size(); ++n) {
         const auto& r = rects_[n];
         ForTiles(r, [&](int tx, int ty) {
             uint32_t* e = &table_[size_t(ty * tilesX_ + tx) * 2];
-            int bx = tx * kTileSize, by = ty * kTileSize;
+            int bx = tx << shift_, by = ty << shift_;
             size_t at = size_t(e[0] + e[1]++) * 2;
             list_[at] = n;
             list_[at + 1] = local(r[0], bx) | local(r[1], by) << 4 | local(r[2], bx) << 8 | local(r[3], by) << 12;
         });
     }
+    return true;
 }
 
 bool DecalTiles::ScreenRect(const Matrix4x4& m, float nearClip, int w, int h, std::array<int, 4>& rect) {

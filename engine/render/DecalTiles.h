@@ -10,18 +10,25 @@
 
 class DecalTiles {
 public:
-    static constexpr int kTileSize = 8;  // pixels; a mark's rectangle inside a tile fits in 4 bits a side
+    // Tiles of 4 pixels a side: the software rasterizer shades 4 x 4 blocks, and a block whose
+    // pixels share one list runs the pass's loop no longer than its own marks need.
+    static constexpr int kTileShift = 2;
+
+    // Tiles of 2^tileShift pixels a side, 1 to 3 (so a mark's rectangle in a tile fits in 4 bits a side).
+    explicit DecalTiles(int tileShift = kTileShift);
 
     // A mark: the world-to-box matrix's first three rows, its colour, and the whole pixels
     // [x0, x1) x [y0, y1) it may touch.
     void Add(const float worldToBoxRows[12], const Color& colour, int x0, int y0, int x1, int y1);
-    // Sorts the marks added since the last Clear into the tiles of a width x height target.
-    void Bin(int width, int height);
+    // Sorts the marks added since the last Clear into the tiles of a width x height target; false
+    // (the lists left as they were) when the marks and the target are those of the last Bin.
+    bool Bin(int width, int height);
     void Clear();
 
     bool empty() const { return rects_.empty(); }
     int count() const { return int(rects_.size()); }
     int tilesX() const { return tilesX_; }
+    int tileShift() const { return shift_; }
     // Four texels a mark: three matrix rows and the colour.
     const std::vector<float>& marks() const { return marks_; }
     // Per tile: the first entry in `list` and the number of entries.
@@ -37,10 +44,11 @@ public:
     static bool ScreenRect(const Matrix4x4& clip, float nearClip, int width, int height, std::array<int, 4>& rect);
 
 private:
-    template <class F> static void ForTiles(const std::array<int, 4>& r, F&& f);
+    template <class F> void ForTiles(const std::array<int, 4>& r, F&& f) const;
 
-    std::vector<float> marks_;
-    std::vector<std::array<int, 4>> rects_;
+    int shift_;
+    std::vector<float> marks_, binnedMarks_;
+    std::vector<std::array<int, 4>> rects_, binnedRects_;
     std::vector<uint32_t> table_, list_;
-    int tilesX_ = 0;
+    int tilesX_ = 0, binnedWidth_ = -1, binnedHeight_ = -1;
 };

@@ -15,19 +15,19 @@ uniform samplerBuffer ng_DecalData;    // four texels a mark: the rows of world-
 uniform usamplerBuffer ng_DecalTiles;  // per tile: its first entry in the list and how many
 uniform usamplerBuffer ng_DecalList;   // tile after tile: a mark's number and its pixels in the tile (x0, y0, x1, y1, 4 bits each)
 uniform int ng_DecalTilesX;
-uniform int ng_DecalTileSize;
+uniform int ng_DecalTileShift;     // tiles are 2^shift pixels a side
 #ifdef FRAGMENT
 in vec2 v_UV;
 layout(location = 0) out vec4 fragColor;
 void main() {
     ivec2 pixel = ivec2(gl_FragCoord.xy);
-    ivec2 tile = pixel / ng_DecalTileSize;
+    ivec2 tile = pixel >> ng_DecalTileShift;
     uvec2 h = texelFetch(ng_DecalTiles, tile.y * ng_DecalTilesX + tile.x).rg;
     // Whole 2x2 pixel groups leave together (tiles are even), so derivatives below stay sound.
     if (h.y == 0u) discard;
-    uvec2 local = uvec2(pixel - tile * ng_DecalTileSize);
+    uvec2 local = uvec2(pixel & ((1 << ng_DecalTileShift) - 1));
     vec2 uv = gl_FragCoord.xy * ng_ScreenParams.zw;
-    float d = texture(_CameraDepthTexture, uv).r;
+    float d = texelFetch(_CameraDepthTexture, pixel, 0).r;
     vec4 wpos = vec4(ng_WorldFromDepth(uv, d), 1.0);
     vec3 n = normalize(cross(dFdx(wpos.xyz), dFdy(wpos.xyz)));
     if (d >= 1.0) discard;

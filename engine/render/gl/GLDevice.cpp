@@ -107,17 +107,6 @@ bool GLDevice::Init(std::string& error) {
     GLint maxTexels = 0;
     glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &maxTexels);
     maxBufferTexels = maxTexels;
-    const GLenum formats[3] = {GL_RGBA32F, GL_RG32UI, GL_RG32UI};
-    glGenBuffers(3, decalBuffers_);
-    glGenTextures(3, decalTextures_);
-    for (int i = 0; i < 3; ++i) {
-        glBindBuffer(GL_TEXTURE_BUFFER, decalBuffers_[i]);
-        glBufferData(GL_TEXTURE_BUFFER, 16, nullptr, GL_STREAM_DRAW);
-        glBindTexture(GL_TEXTURE_BUFFER, decalTextures_[i]);
-        glTexBuffer(GL_TEXTURE_BUFFER, formats[i], decalBuffers_[i]);
-    }
-    glBindBuffer(GL_TEXTURE_BUFFER, 0);
-    glBindTexture(GL_TEXTURE_BUFFER, 0);
 
     glFrontFace(GL_CW);  // the game's meshes wind clockwise seen from the front
     glEnable(GL_DEPTH_TEST);
@@ -157,8 +146,11 @@ void GLDevice::Shutdown() {
     glDeleteBuffers(1, &cubeIbo_);
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &meshInstanceVbo_);
-    glDeleteBuffers(3, decalBuffers_);
-    glDeleteTextures(3, decalTextures_);
+    for (DecalBatch& b : decalBatches_) {
+        glDeleteBuffers(3, b.buffers);
+        glDeleteTextures(3, b.textures);
+    }
+    decalBatches_.clear();
     GpuResources::SetDeviceAlive(false);
 }
 
@@ -611,26 +603,48 @@ void GLDevice::CollectGarbage(uint64_t now) {
     std::fill(std::begin(boundTex_), std::end(boundTex_), 0);
 }
 
-void GLDevice::SetDecalTiles(const std::vector<float>& data, const std::vector<uint32_t>& tiles, const std::vector<uint32_t>& list) {
+bool GLDevice::DecalBatchFor(size_t batch) {
+    if (batch < decalBatches_.size()) return false;
+    const GLenum formats[3] = {GL_RGBA32F, GL_RG32UI, GL_RG32UI};
+    while (decalBatches_.size() <= batch) {
+        DecalBatch& b = decalBatches_.emplace_back();
+        glGenBuffers(3, b.buffers);
+        glGenTextures(3, b.textures);
+        for (int i = 0; i < 3; ++i) {
+            glBindBuffer(GL_TEXTURE_BUFFER, b.buffers[i]);
+            glBufferData(GL_TEXTURE_BUFFER, 16, nullptr, GL_STREAM_DRAW);
+            glBindTexture(GL_TEXTURE_BUFFER, b.textures[i]);
+            glTexBuffer(GL_TEXTURE_BUFFER, formats[i], b.buffers[i]);
+        }
+    }
+    glBindBuffer(GL_TEXTURE_BUFFER, 0);
+    glBindTexture(GL_TEXTURE_BUFFER, 0);
+    activeUnit_ = -1;
+    return true;
+}
+
+void GLDevice::SetDecalTiles(size_t batch, const std::vector<float>& data, const std::vector<uint32_t>& tiles,
+                             const std::vector<uint32_t>& list) {
+    DecalBatchFor(batch);
     const void* src[3] = {data.data(), tiles.data(), list.data()};
     size_t bytes[3] = {data.size() * sizeof(float), tiles.size() * sizeof(uint32_t), list.size() * sizeof(uint32_t)};
     for (int i = 0; i < 3; ++i) {
-        glBindBuffer(GL_TEXTURE_BUFFER, decalBuffers_[i]);
+        glBindBuffer(GL_TEXTURE_BUFFER, decalBatches_[batch].buffers[i]);
         glBufferData(GL_TEXTURE_BUFFER, GLsizeiptr(std::max<size_t>(bytes[i], 16)), nullptr, GL_STREAM_DRAW);
         if (bytes[i]) glBufferSubData(GL_TEXTURE_BUFFER, 0, GLsizeiptr(bytes[i]), src[i]);
     }
     glBindBuffer(GL_TEXTURE_BUFFER, 0);
 }
 
-void GLDevice::BindDecalTiles(GLuint program, int tilesX, int tileSize) {
+void GLDevice::BindDecalTiles(size_t batch, GLuint program, int tilesX, int tileShift) {
     // Units above those the materials' samplers use.
     const char* names[3] = {"ng_DecalData", "ng_DecalTiles", "ng_DecalList"};
     for (int i = 0; i < 3; ++i) {
         glActiveTexture(GLenum(GL_TEXTURE0 + 13 + i));
-        glBindTexture(GL_TEXTURE_BUFFER, decalTextures_[i]);
+        glBindTexture(GL_TEXTURE_BUFFER, decalBatches_[batch].textures[i]);
         glUniform1i(glGetUniformLocation(program, names[i]), 13 + i);
     }
     activeUnit_ = -1;
     glUniform1i(glGetUniformLocation(program, "ng_DecalTilesX"), tilesX);
-    glUniform1i(glGetUniformLocation(program, "ng_DecalTileSize"), tileSize);
+    glUniform1i(glGetUniformLocation(program, "ng_DecalTileShift"), tileShift);
 }

@@ -139,9 +139,12 @@ public:
     // The window's back buffer as RGBA rows, bottom row first (GL's order).
     void ReadBackBuffer(int w, int h, uint8_t* rgba);
     void Finish();
-    // The mark data, tile table and tile lists that Hidden/DecalTiles reads.
-    void SetDecalTiles(const std::vector<float>& data, const std::vector<uint32_t>& tiles, const std::vector<uint32_t>& list);
-    void BindDecalTiles(GLuint program, int tilesX, int tileSize);
+    // The mark data, tile table and tile lists that Hidden/DecalTiles reads, for the frame's
+    // `batch`-th tiled pass (each keeps its own buffers, so a pass whose marks did not change
+    // needs no upload). True when the batch's buffers are new, and so empty.
+    bool DecalBatchFor(size_t batch);
+    void SetDecalTiles(size_t batch, const std::vector<float>& data, const std::vector<uint32_t>& tiles, const std::vector<uint32_t>& list);
+    void BindDecalTiles(size_t batch, GLuint program, int tilesX, int tileShift);
     int maxBufferTexels = 0;
     GLuint cubeVao() const { return cubeVao_; }
     GLuint instanceBuffer() const { return instanceVbo_; }
@@ -166,7 +169,10 @@ private:
     uint64_t frameStamp_ = 1;
     GLuint whiteTex_ = 0, blackTex_ = 0;
     GLuint emptyVao_ = 0, cubeVao_ = 0, cubeVbo_ = 0, cubeIbo_ = 0, instanceVbo_ = 0, meshInstanceVbo_ = 0;
-    GLuint decalBuffers_[3] = {}, decalTextures_[3] = {};
+    struct DecalBatch {
+        GLuint buffers[3] = {}, textures[3] = {};
+    };
+    std::vector<DecalBatch> decalBatches_;
 
     GLuint program_ = 0;
     GLuint boundTex_[16] = {};

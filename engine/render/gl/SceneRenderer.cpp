@@ -607,20 +607,27 @@ void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarge
     // (in draw order) that share a texture share a pass, each mark carrying its own colour. The
     // rest are drawn as instanced boxes.
     Material* passMaterial = nullptr;
+    size_t batch = 0;
+    auto batchTiles = [&]() -> DecalTiles& {
+        if (tiles_.size() <= batch) tiles_.resize(batch + 1);
+        return tiles_[batch];
+    };
     auto flushTiled = [&] {
-        if (tiles_.empty()) return;
-        if (int(tiles_.marks().size() / 4) > dev_.maxBufferTexels) {
+        DecalTiles& tiles = batchTiles();
+        if (tiles.empty()) return;
+        if (int(tiles.marks().size() / 4) > dev_.maxBufferTexels) {
             Debug::LogWarning("Decals: more marks than the tiled pass holds; some are not drawn");
         } else if (GpuProgram* p = dev_.Use(*tiled)) {
-            tiles_.Bin(w, h);
-            dev_.SetDecalTiles(tiles_.marks(), tiles_.table(), tiles_.list());
+            bool fresh = dev_.DecalBatchFor(batch);
+            if (tiles.Bin(w, h) || fresh) dev_.SetDecalTiles(batch, tiles.marks(), tiles.table(), tiles.list());
             dev_.SetRenderState(tiled->state());
             dev_.ApplyMaterial(*p, *tiled, passMaterial);
-            dev_.BindDecalTiles(p->program, tiles_.tilesX(), DecalTiles::kTileSize);
+            dev_.BindDecalTiles(batch, p->program, tiles.tilesX(), tiles.tileShift());
             dev_.DrawFullscreen();
-            stats.decals += tiles_.count();
+            stats.decals += tiles.count();
         }
-        tiles_.Clear();
+        tiles.Clear();
+        ++batch;
     };
 
     for (const DecalGroup* group : drawnGroups_) {
@@ -629,7 +636,7 @@ void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarge
         if (canTile && passMaterial &&
             (mat->mainTexture() != passMaterial->mainTexture() || mat->GetFloat(kAngleFade) != passMaterial->GetFloat(kAngleFade)))
             flushTiled();
-        if (canTile && tiles_.empty()) passMaterial = mat;
+        if (canTile && batchTiles().empty()) passMaterial = mat;
         Color colour = mat->color();
         instanceData_.clear();
         for (const DecalProjector* d : group->decals) {
@@ -642,7 +649,7 @@ void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarge
             std::array<int, 4> r;
             if (canTile && DecalTiles::ScreenRect(vp * p.boxToWorld, cam.nearClipPlane, w, h, r)) {
                 if (r[2] <= r[0] || r[3] <= r[1]) continue;
-                tiles_.Add(rows, Color(colour.r, colour.g, colour.b, colour.a * d->fadeFactor), r[0], r[1], r[2], r[3]);
+                batchTiles().Add(rows, Color(colour.r, colour.g, colour.b, colour.a * d->fadeFactor), r[0], r[1], r[2], r[3]);
                 continue;
             }
             instanceData_.insert(instanceData_.end(), p.boxToWorld.m, p.boxToWorld.m + 16);

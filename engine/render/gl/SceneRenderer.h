@@ -112,7 +112,7 @@ private:
     GLuint particleVao_ = 0, particleVbo_ = 0, particleIbo_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0;
     std::vector<float> instanceData_;
-    DecalTiles tiles_;
+    std::vector<DecalTiles> tiles_;  // one per tiled pass of the frame, kept to see what changed
     std::vector<Vertex2D> batch_;
     std::vector<DecalGroup> decalGroups_;
     std::vector<DecalGroup*> drawnGroups_;

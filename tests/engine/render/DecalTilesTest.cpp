@@ -32,17 +32,18 @@ struct Case {
     std::vector<std::array<int, 4>> marks;  // x0, y0, x1, y1
     // Expected entries of the tiles that have any; all others must be empty.
     std::vector<std::pair<std::array<int, 2>, std::vector<Entry>>> tiles;
+    int shift = 3;  // tiles of 8 pixels
 };
 
 class DecalTileBinning : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DecalTileBinning, EveryMarkIsListedInEachTileItReachesWithItsRectangleThere) {
     const Case& c = GetParam();
-    DecalTiles t;
+    DecalTiles t(c.shift);
     const float rows[12] = {};
     for (auto& m : c.marks) t.Add(rows, Color(1, 1, 1, 1), m[0], m[1], m[2], m[3]);
     t.Bin(c.width, c.height);
-    int tilesX = (c.width + 7) / 8, tilesY = (c.height + 7) / 8;
+    int size = 1 << c.shift, tilesX = (c.width + size - 1) / size, tilesY = (c.height + size - 1) / size;
     ASSERT_EQ(t.tilesX(), tilesX);
     ASSERT_EQ(t.table().size(), size_t(tilesX * tilesY) * 2);
     EXPECT_EQ(t.marks().size(), c.marks.size() * 16);
@@ -67,11 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"MarksKeepTheirOrderInATile", 8, 8, {{0, 0, 8, 8}, {2, 2, 3, 3}, {1, 0, 2, 8}},
              {{{0, 0}, {{0, 0, 0, 8, 8}, {1, 2, 2, 3, 3}, {2, 1, 0, 2, 8}}}}},
         Case{"ATargetThatIsNotWholeTiles", 20, 10, {{17, 9, 20, 10}}, {{{2, 1}, {{0, 1, 1, 4, 2}}}}},
-        Case{"NoMarks", 24, 8, {}, {}}),
+        Case{"NoMarks", 24, 8, {}, {}},
+        Case{"FourPixelTiles", 8, 8, {{3, 1, 6, 7}},
+             {{{0, 0}, {{0, 3, 1, 4, 4}}}, {{1, 0}, {{0, 0, 1, 2, 4}}}, {{0, 1}, {{0, 3, 0, 4, 3}}}, {{1, 1}, {{0, 0, 0, 2, 3}}}},
+             2}),
     [](const auto& info) { return info.param.name; });
 
 TEST(DecalTiles, ClearForgetsTheMarksAndABinAfterItListsNone) {
-    DecalTiles t;
+    DecalTiles t(3);
     const float rows[12] = {};
     t.Add(rows, Color(1, 0, 0, 1), 0, 0, 4, 4);
     EXPECT_FALSE(t.empty());
@@ -80,6 +84,29 @@ TEST(DecalTiles, ClearForgetsTheMarksAndABinAfterItListsNone) {
     t.Bin(8, 8);
     EXPECT_TRUE(t.list().empty());
     EXPECT_EQ(t.table(), (std::vector<uint32_t>{0, 0}));
+}
+
+TEST(DecalTiles, BinningTheSameMarksAgainKeepsTheListsAndAnyChangeBinsAnew) {
+    DecalTiles t;
+    float rows[12] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
+    auto fill = [&](Color c, int x1) {
+        t.Clear();
+        t.Add(rows, c, 0, 0, x1, 4);
+    };
+    fill(Color(1, 0, 0, 1), 4);
+    EXPECT_TRUE(t.Bin(16, 16));
+    std::vector<uint32_t> list = t.list();
+    fill(Color(1, 0, 0, 1), 4);
+    EXPECT_FALSE(t.Bin(16, 16));
+    EXPECT_EQ(t.list(), list);
+    fill(Color(0, 1, 0, 1), 4);
+    EXPECT_TRUE(t.Bin(16, 16)) << "a new colour";
+    fill(Color(0, 1, 0, 1), 12);
+    EXPECT_TRUE(t.Bin(16, 16)) << "a wider rectangle";
+    EXPECT_NE(t.list(), list);
+    fill(Color(0, 1, 0, 1), 12);
+    EXPECT_TRUE(t.Bin(32, 16)) << "a wider target";
+    EXPECT_EQ(t.table().size(), size_t(32 / 4 * 16 / 4) * 2);
 }
 
 // A unit box a few metres in front of a camera, and the same box reaching behind it.
