@@ -559,6 +559,19 @@ void GLDevice::FreeCameraTarget(CameraTarget& t) {
     t = CameraTarget();
 }
 
+bool GLDevice::SwapColour(CameraTarget& t, RenderTarget& rt) {
+    if (rt.width != t.width || rt.height != t.height || rt.format != RenderTextureFormat::Default || rt.filter != FilterMode::Point)
+        return false;
+    std::swap(t.color, rt.color);
+    for (GLuint fbo : {t.fboScene, t.fboDepth, t.fboColor}) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, rt.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, rt.color, 0);
+    return true;
+}
+
 CameraTarget& GLDevice::CameraTargetFor(int w, int h) {
     for (auto& t : cameraTargets_)
         if (t.width == w && t.height == h) return t;

@@ -115,6 +115,9 @@ public:
     RenderTarget* GetTemporary(int w, int h, int depthBits, FilterMode filter, RenderTextureFormat format);
     void Release(RenderTarget* rt);
     CameraTarget& CameraTargetFor(int w, int h);
+    // Trades the camera's colour texture for the temporary's (same size, format and filtering):
+    // each keeps its framebuffers, now drawing into the other's texture. False when they differ.
+    bool SwapColour(CameraTarget& t, RenderTarget& rt);
 
     // Frees GPU copies of dead meshes and textures and of 2D images unused for a few frames.
     void CollectGarbage(uint64_t frame);

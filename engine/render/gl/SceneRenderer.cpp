@@ -786,9 +786,22 @@ void SceneRenderer::ReleaseTemporaries() {
     temps_.clear();
 }
 
-void SceneRenderer::Execute(const CommandBuffer& cmd, Camera& cam, const CameraTarget& t) {
+bool SceneRenderer::SwapInsteadOfCopy(const RenderCommand& copy, const RenderCommand* next, CameraTarget& t) {
+    if (!next || next->type != RenderCommand::Type::Blit || copy.source.kind != RenderTargetIdentifier::Kind::CameraTarget ||
+        copy.dest.kind != RenderTargetIdentifier::Kind::Temporary || !(next->source == copy.dest) ||
+        next->dest.kind != RenderTargetIdentifier::Kind::CameraTarget || !next->material || !next->material->shader())
+        return false;
+    const Shader& shader = *next->material->shader();
+    // The draw back must cover every pixel without looking at what was there.
+    if (shader.state().blend != BlendMode::Off || shader.source().find("discard") != std::string::npos) return false;
+    auto it = temps_.find(copy.dest.nameId);
+    return it != temps_.end() && dev_.SwapColour(t, *it->second);
+}
+
+void SceneRenderer::Execute(const CommandBuffer& cmd, Camera& cam, CameraTarget& t) {
     passTimer_.Mark(cmd.name);
-    for (const RenderCommand& c : cmd.commands) {
+    for (size_t i = 0; i < cmd.commands.size(); ++i) {
+        const RenderCommand& c = cmd.commands[i];
         switch (c.type) {
             case RenderCommand::Type::GetTemporaryRT: {
                 if (auto it = temps_.find(c.nameId); it != temps_.end()) dev_.Release(it->second);
@@ -822,6 +835,7 @@ void SceneRenderer::Execute(const CommandBuffer& cmd, Camera& cam, const CameraT
                 if (!src.tex || !dst.fbo) break;
                 if (!c.material || !c.material->shader()) {
                     if (src.fbo == dst.fbo) break;
+                    if (SwapInsteadOfCopy(c, i + 1 < cmd.commands.size() ? &cmd.commands[i + 1] : nullptr, t)) break;
                     glBindFramebuffer(GL_READ_FRAMEBUFFER, src.fbo);
                     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst.fbo);
                     glBlitFramebuffer(0, 0, src.width, src.height, 0, 0, dst.width, dst.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);

@@ -95,7 +95,11 @@ private:
     void Draw2DBatch(const std::vector<Vertex2D>& verts, GLuint tex, bool alphaTexture, Material& mat);
     LightPick PickLights(const Bounds& b) const;
     void FillLights(const LightPick& pick, LightData& out) const;
-    void Execute(const CommandBuffer& cmd, Camera& cam, const CameraTarget& t);
+    void Execute(const CommandBuffer& cmd, Camera& cam, CameraTarget& t);
+    // A copy of the camera's image into a temporary that the next command draws straight back
+    // over the whole image: handing the temporary the image itself (and the camera a fresh
+    // texture to be drawn over) saves the copy. False when that would show anything else.
+    bool SwapInsteadOfCopy(const RenderCommand& copy, const RenderCommand* next, CameraTarget& t);
     Surface Resolve(const RenderTargetIdentifier& id, const CameraTarget& t) const;
     void ReleaseTemporaries();
     void SetCameraUniforms(Camera& cam, int w, int h);
