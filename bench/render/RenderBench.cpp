@@ -223,7 +223,7 @@ BENCHMARK(BM_DinerPlain)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()
 BENCHMARK(BM_DinerRetroEffects)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_DinerRetroEffects100Decals)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_DinerRetroEffects10kDecals)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
-BENCHMARK(BM_DinerPassTimes)->Arg(0)->Arg(10000)->ArgName("decals")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_DinerPassTimes)->Arg(0)->Arg(100)->Arg(10000)->ArgName("decals")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_DinerRetroEffects5kProps)->Arg(0)->Arg(1)->ArgName("sharedMesh")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 int main(int argc, char** argv) {

@@ -52,6 +52,19 @@ bool DecalTiles::Bin(int width, int height) {
             list_[at + 1] = local(r[0], bx) | local(r[1], by) << 4 | local(r[2], bx) << 8 | local(r[3], by) << 12;
         });
     }
+    runs_.clear();
+    for (int ty = 0; ty < tilesY; ++ty)
+        for (int tx = 0; tx < tilesX_;) {
+            if (!table_[size_t(ty * tilesX_ + tx) * 2 + 1]) {
+                ++tx;
+                continue;
+            }
+            int end = tx + 1;
+            while (end < tilesX_ && table_[size_t(ty * tilesX_ + end) * 2 + 1]) ++end;
+            runs_.insert(runs_.end(), {float(tx << shift_), float(ty << shift_), float(std::min(end << shift_, width)),
+                                       float(std::min((ty + 1) << shift_, height))});
+            tx = end;
+        }
     return true;
 }
 

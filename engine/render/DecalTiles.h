@@ -36,6 +36,9 @@ public:
     // Per entry: the mark's number, then its rectangle within the tile as four 4-bit fields
     // (x0, y0, x1, y1 from the tile's corner).
     const std::vector<uint32_t>& list() const { return list_; }
+    // The pixels the pass draws over: for each row of tiles, each run of neighbouring tiles that
+    // list any mark, as x0, y0, x1, y1 (cut to the target). Tiles without marks are not drawn.
+    const std::vector<float>& runs() const { return runs_; }
 
     // The pixels [x0, x1) x [y0, y1) a decal box covers on a width x height target, a pixel wider
     // each way and cut to the target (so possibly empty); false when a corner lies behind
@@ -50,5 +53,6 @@ private:
     std::vector<float> marks_, binnedMarks_;
     std::vector<std::array<int, 4>> rects_, binnedRects_;
     std::vector<uint32_t> table_, list_;
+    std::vector<float> runs_;
     int tilesX_ = 0, binnedWidth_ = -1, binnedHeight_ = -1;
 };

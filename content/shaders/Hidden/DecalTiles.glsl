@@ -1,5 +1,6 @@
-// Many small marks in one full-screen pass: the renderer sorts the marks into screen tiles, and
-// each pixel tries only the marks of its tile, blending them in order. The marks share the
+// Many small marks in one pass over the screen tiles they reach: the renderer sorts the marks into
+// tiles and draws a quad over each run of tiles that list any, and each pixel there tries only the
+// marks of its tile, blending them in order. The marks share the
 // material's _MainTex and _AngleFade; each brings its own colour (its material's _BaseColor,
 // its fade in the alpha), so marks of many colours of one texture draw together.
 #pragma blend premultiplied
@@ -7,7 +8,6 @@
 #pragma ztest always
 #pragma cull off
 #include "Common.glsl"
-#include "Fullscreen.glsl"
 uniform sampler2D _MainTex;
 uniform sampler2D _CameraDepthTexture;
 uniform float _AngleFade = 0.3;
@@ -16,8 +16,14 @@ uniform usamplerBuffer ng_DecalTiles;  // per tile: its first entry in the list 
 uniform usamplerBuffer ng_DecalList;   // tile after tile: a mark's number and its pixels in the tile (x0, y0, x1, y1, 4 bits each)
 uniform int ng_DecalTilesX;
 uniform int ng_DecalTileShift;     // tiles are 2^shift pixels a side
+#ifdef VERTEX
+layout(location = 4) in vec4 ng_TileRun;  // pixels x0, y0, x1, y1 of a run of tiles with marks
+void main() {
+    vec2 corner = vec2((gl_VertexID & 1) != 0 ? ng_TileRun.z : ng_TileRun.x, (gl_VertexID & 2) != 0 ? ng_TileRun.w : ng_TileRun.y);
+    gl_Position = vec4(corner * ng_ScreenParams.zw * 2.0 - 1.0, 0.0, 1.0);
+}
+#endif
 #ifdef FRAGMENT
-in vec2 v_UV;
 layout(location = 0) out vec4 fragColor;
 void main() {
     ivec2 pixel = ivec2(gl_FragCoord.xy);

@@ -149,6 +149,8 @@ void GLDevice::Shutdown() {
     for (DecalBatch& b : decalBatches_) {
         glDeleteBuffers(3, b.buffers);
         glDeleteTextures(3, b.textures);
+        glDeleteVertexArrays(1, &b.runsVao);
+        glDeleteBuffers(1, &b.runsVbo);
     }
     decalBatches_.clear();
     GpuResources::SetDeviceAlive(false);
@@ -629,6 +631,14 @@ bool GLDevice::DecalBatchFor(size_t batch) {
             glBindTexture(GL_TEXTURE_BUFFER, b.textures[i]);
             glTexBuffer(GL_TEXTURE_BUFFER, formats[i], b.buffers[i]);
         }
+        glGenVertexArrays(1, &b.runsVao);
+        glBindVertexArray(b.runsVao);
+        glGenBuffers(1, &b.runsVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, b.runsVbo);
+        glEnableVertexAttribArray(kInstanceLocation);
+        glVertexAttribPointer(kInstanceLocation, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+        glVertexAttribDivisor(kInstanceLocation, 1);
+        glBindVertexArray(0);
     }
     glBindBuffer(GL_TEXTURE_BUFFER, 0);
     glBindTexture(GL_TEXTURE_BUFFER, 0);
@@ -637,8 +647,13 @@ bool GLDevice::DecalBatchFor(size_t batch) {
 }
 
 void GLDevice::SetDecalTiles(size_t batch, const std::vector<float>& data, const std::vector<uint32_t>& tiles,
-                             const std::vector<uint32_t>& list) {
+                             const std::vector<uint32_t>& list, const std::vector<float>& runs) {
     DecalBatchFor(batch);
+    DecalBatch& b = decalBatches_[batch];
+    glBindBuffer(GL_ARRAY_BUFFER, b.runsVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::max<size_t>(runs.size(), 4) * sizeof(float)), runs.empty() ? nullptr : runs.data(),
+                 GL_DYNAMIC_DRAW);
+    b.runs = GLsizei(runs.size() / 4);
     const void* src[3] = {data.data(), tiles.data(), list.data()};
     size_t bytes[3] = {data.size() * sizeof(float), tiles.size() * sizeof(uint32_t), list.size() * sizeof(uint32_t)};
     for (int i = 0; i < 3; ++i) {
@@ -647,6 +662,15 @@ void GLDevice::SetDecalTiles(size_t batch, const std::vector<float>& data, const
         if (bytes[i]) glBufferSubData(GL_TEXTURE_BUFFER, 0, GLsizeiptr(bytes[i]), src[i]);
     }
     glBindBuffer(GL_TEXTURE_BUFFER, 0);
+}
+
+void GLDevice::DrawDecalRuns(size_t batch) {
+    const DecalBatch& b = decalBatches_[batch];
+    if (!b.runs) return;
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(b.runsVao);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, b.runs);
+    ++drawCalls;
 }
 
 void GLDevice::BindDecalTiles(size_t batch, GLuint program, int tilesX, int tileShift) {

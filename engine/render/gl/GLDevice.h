@@ -146,8 +146,11 @@ public:
     // `batch`-th tiled pass (each keeps its own buffers, so a pass whose marks did not change
     // needs no upload). True when the batch's buffers are new, and so empty.
     bool DecalBatchFor(size_t batch);
-    void SetDecalTiles(size_t batch, const std::vector<float>& data, const std::vector<uint32_t>& tiles, const std::vector<uint32_t>& list);
+    void SetDecalTiles(size_t batch, const std::vector<float>& data, const std::vector<uint32_t>& tiles, const std::vector<uint32_t>& list,
+                       const std::vector<float>& runs);
     void BindDecalTiles(size_t batch, GLuint program, int tilesX, int tileShift);
+    // The batch's runs of tiles, one quad each.
+    void DrawDecalRuns(size_t batch);
     int maxBufferTexels = 0;
     GLuint cubeVao() const { return cubeVao_; }
     GLuint instanceBuffer() const { return instanceVbo_; }
@@ -174,6 +177,8 @@ private:
     GLuint emptyVao_ = 0, cubeVao_ = 0, cubeVbo_ = 0, cubeIbo_ = 0, instanceVbo_ = 0, meshInstanceVbo_ = 0;
     struct DecalBatch {
         GLuint buffers[3] = {}, textures[3] = {};
+        GLuint runsVao = 0, runsVbo = 0;
+        GLsizei runs = 0;
     };
     std::vector<DecalBatch> decalBatches_;
 

@@ -603,9 +603,9 @@ void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarge
     const int w = t.width, h = t.height;
 
     // Marks of the standard decal shader that lie wholly in front of the camera go through the
-    // tiled pass, which costs about the same for ten marks or ten thousand; consecutive materials
-    // (in draw order) that share a texture share a pass, each mark carrying its own colour. The
-    // rest are drawn as instanced boxes.
+    // tiled pass, which shades only the tiles the marks reach, each pixel trying only its tile's
+    // marks; consecutive materials (in draw order) that share a texture share a pass, each mark
+    // carrying its own colour. The rest are drawn as instanced boxes.
     Material* passMaterial = nullptr;
     size_t batch = 0;
     auto batchTiles = [&]() -> DecalTiles& {
@@ -619,11 +619,11 @@ void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarge
             Debug::LogWarning("Decals: more marks than the tiled pass holds; some are not drawn");
         } else if (GpuProgram* p = dev_.Use(*tiled)) {
             bool fresh = dev_.DecalBatchFor(batch);
-            if (tiles.Bin(w, h) || fresh) dev_.SetDecalTiles(batch, tiles.marks(), tiles.table(), tiles.list());
+            if (tiles.Bin(w, h) || fresh) dev_.SetDecalTiles(batch, tiles.marks(), tiles.table(), tiles.list(), tiles.runs());
             dev_.SetRenderState(tiled->state());
             dev_.ApplyMaterial(*p, *tiled, passMaterial);
             dev_.BindDecalTiles(batch, p->program, tiles.tilesX(), tiles.tileShift());
-            dev_.DrawFullscreen();
+            dev_.DrawDecalRuns(batch);
             stats.decals += tiles.count();
         }
         tiles.Clear();

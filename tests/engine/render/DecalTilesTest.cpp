@@ -109,6 +109,20 @@ TEST(DecalTiles, BinningTheSameMarksAgainKeepsTheListsAndAnyChangeBinsAnew) {
     EXPECT_EQ(t.table().size(), size_t(32 / 4 * 16 / 4) * 2);
 }
 
+TEST(DecalTiles, ThePassDrawsOverEachRunOfTilesWithMarksCutToTheTarget) {
+    DecalTiles t;  // tiles of 4 pixels
+    const float rows[12] = {};
+    // A 14 x 8 target: tiles 0..3 across (the last 2 pixels wide), 0..1 down.
+    t.Add(rows, Color(1, 1, 1, 1), 1, 1, 6, 3);    // tiles 0 and 1 of row 0
+    t.Add(rows, Color(1, 1, 1, 1), 13, 2, 14, 3);  // tile 3 of row 0
+    t.Add(rows, Color(1, 1, 1, 1), 5, 5, 7, 8);    // tile 1 of row 1
+    t.Bin(14, 8);
+    EXPECT_EQ(t.runs(), (std::vector<float>{0, 0, 8, 4, 12, 0, 14, 4, 4, 4, 8, 8}));
+    t.Clear();
+    t.Bin(14, 8);
+    EXPECT_TRUE(t.runs().empty());
+}
+
 // A unit box a few metres in front of a camera, and the same box reaching behind it.
 TEST(DecalTiles, AScreenRectCoversTheBoxAndNoneExistsForABoxBehindTheCamera) {
     Matrix4x4 proj = Matrix4x4::Perspective(60, 2, 0.1f, 100);
