@@ -69,6 +69,7 @@ void BotStory::Reset() {
     task_.reset();
     target_.reset();
     readFor_ = 0;
+    lookIn_ = 0;
     chasing_ = false;
 }
 
@@ -124,6 +125,10 @@ bool BotStory::Think(BotContext& ctx, float dt) {
     }
     // Pressing with full hands would throw what they hold: the cooking puts it down first.
     if (ctx.kitchen.held()) return false;
+    // A look round the room walks the whole scene, so, like a person, the bot takes one a few
+    // times a second rather than every frame.
+    if ((lookIn_ -= dt) > 0) return false;
+    lookIn_ = kLookSeconds;
     std::string why;
     Interactable* chore = Chore(why);
     if (!chore) return false;

@@ -34,6 +34,8 @@ public:
 
     // Seconds the bot reads each text of a dialog before it clicks on.
     static constexpr float kReadSeconds = 0.5f;
+    // Seconds between the bot's looks round the room for something to press.
+    static constexpr float kLookSeconds = 0.2f;
 
 private:
     // What wants pressing now, the most urgent first; null when nothing does.
@@ -45,6 +47,7 @@ private:
     std::unique_ptr<BotTask> task_;
     Ref<Interactable> target_;
     float readFor_ = 0;
+    float lookIn_ = 0;
     Ending ending_ = Ending::Knife;
     bool chasing_ = false;
     // The knife's own mass, read before it was picked up.

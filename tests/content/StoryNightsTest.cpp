@@ -328,7 +328,7 @@ TEST_F(StoryNights, TheBotPressesEveryGuestOfTheFirstNightAndServesThemAll) {
     Bot::Disable();
     ReactionController::instance->reactionEvent.RemoveListener(listener);
     EXPECT_TRUE(clock) << "the night never ended; " << gm->ordersCompleted << " served, guest " << gm->currentCustomer;
-    EXPECT_EQ(gm->ordersCompleted, 3);
+    EXPECT_EQ(gm->ordersCompleted, int(queue->days[0].customerPrefabs.size()));
 }
 
 }  // namespace

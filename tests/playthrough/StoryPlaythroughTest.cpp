@@ -17,10 +17,10 @@ constexpr int kNights = 7;
 class WholeStory : public Playthrough {
 protected:
     // The snapshot taken as the credits started.
-    nlohmann::json PlayToTheCredits(const std::string& ending) {
-        // The credits take just under a minute; the bot needs about twenty-two of the story.
-        final_ = Play("--seed 1 --mode story --autoplay --ending " + ending +
-                      " --max-seconds 1450 --dump-state-on ClockClicked --dump-state-on EndCredit");
+    // The run is cut off `seconds` in, a little after the credits have handed back to the menu.
+    nlohmann::json PlayToTheCredits(const std::string& ending, int seconds) {
+        final_ = Play("--seed 1 --mode story --autoplay --ending " + ending + " --max-seconds " + std::to_string(seconds) +
+                      " --dump-state-on ClockClicked --dump-state-on EndCredit");
         for (int night = 1; night < kNights; ++night) {
             SCOPED_TRACE("after night " + std::to_string(night));
             auto s = Snapshot(night);
@@ -43,7 +43,8 @@ protected:
 };
 
 TEST_F(WholeStory, TheGiftEndingSendsTheKillerAwayWithTheLightsServesTheLastGuestsAndOpensTheGift) {
-    auto credits = PlayToTheCredits("gift");
+    // The bot needs about 35 minutes of the story, the credits just under one more.
+    auto credits = PlayToTheCredits("gift", 2250);
     ASSERT_TRUE(credits.is_object()) << Tail();
     EXPECT_EQ(credits["currentDay"], kNights - 1);
     EXPECT_EQ(log.find("STAB!"), std::string::npos) << "the killer reached the cook";
@@ -54,7 +55,8 @@ TEST_F(WholeStory, TheGiftEndingSendsTheKillerAwayWithTheLightsServesTheLastGues
 }
 
 TEST_F(WholeStory, TheKnifeEndingStopsTheKillerOnHisWayAndRollsTheCreditsAtOnce) {
-    auto credits = PlayToTheCredits("knife");
+    // The knife ends the last night about 20 s in: some 30 minutes, and the credits.
+    auto credits = PlayToTheCredits("knife", 1980);
     ASSERT_TRUE(credits.is_object()) << Tail();
     EXPECT_EQ(credits["currentDay"], kNights - 1);
     EXPECT_EQ(log.find("STAB!"), std::string::npos) << "the killer reached the cook";

@@ -78,6 +78,10 @@ for i, p in enumerate(people):
         torso.append(part("box", "#101012", 0, size=[0.3, 0.08, 0.33], position=[0, 0.55, 0]))
     if p["extra"] == "badge":
         torso.append(part("box", p["extraColor"], 0, size=[0.06, 0.07, 0.02], position=[-0.09, 0.46, round(-0.14 * w, 3)]))
+    if p["extra"] == "cardigan":
+        # open down the front, so a strip of the shirt shows
+        torso.append(part("box", p["extraColor"], 0, size=[round(0.41 * w, 3), 0.52, 0.3], position=[0, 0.3, 0.005]))
+        torso.append(part("box", p["shirt"], 0, size=[0.08, 0.5, 0.02], position=[0, 0.31, round(-0.155 * w, 3)]))
     if p["extra"] == "apron":
         torso.append(part("box", p["extraColor"], 0, size=[round(0.36 * w, 3), 0.6, 0.02], position=[0, 0.1, -0.15]))
     head = [part("sphere", p["skin"], 1, radius=0.115, segments=8, rings=5, scale=[1, 1.1, 1]),
@@ -94,6 +98,9 @@ for i, p in enumerate(people):
     if hat == "cowboy":
         head += [part("cylinder", hc, 0, radius=0.26, height=0.02, segments=10, position=[0, 0.09, 0]),
                  part("cylinder", hc, 0, radius=0.12, height=0.14, segments=8, position=[0, 0.16, 0])]
+    if hat == "flatcap":
+        head += [part("sphere", hc, 0, radius=0.126, segments=8, rings=4, position=[0, 0.07, 0.005], scale=[1.02, 0.5, 1.08]),
+                 part("box", hc, 0, size=[0.16, 0.012, 0.07], position=[0, 0.055, -0.125], rotation=[8, 0, 0])]
     if hat == "beanie":
         head += [part("sphere", hc, 0, radius=0.13, segments=8, rings=4, position=[0, 0.06, 0], scale=[1, 0.85, 1]),
                  part("sphere", hc, 0, radius=0.035, segments=5, rings=3, position=[0, 0.19, 0])]
@@ -107,7 +114,7 @@ for i, p in enumerate(people):
                  part("cylinder", hc, 0, radius=0.045, height=0.04, segments=8, rotation=[0, 0, 90], position=[0.125, 0.01, 0])]
     if p["extra"] == "sunglasses":
         head.append(part("box", p["extraColor"], 1, size=[0.13, 0.03, 0.01], position=[0, 0.025, -0.112]))
-    arm = lambda side: [part("capsule", p["shirt"] if p["extra"] not in ("coat",) else p["extraColor"], 0,
+    arm = lambda side: [part("capsule", p["shirt"] if p["extra"] not in ("coat", "cardigan") else p["extraColor"], 0,
                              radius=round(0.055 * w, 3), height=0.56, segments=6, rings=2, position=[0, -0.27, 0]),
                         part("sphere", p["skin"], 1, radius=0.05, segments=6, rings=3, position=[0, -0.57, 0])]
     leg = [part("capsule", p["pants"], 0, radius=round(0.075 * w, 3), height=round(0.86 * h, 3), segments=6, rings=2,

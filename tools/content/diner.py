@@ -247,21 +247,27 @@ objs.append({"template": "DinerUI", "name": "DinerUI", "components": [story.dial
 
 
 def check_interface(ui_file):
-    """The hand-written interface template must open the recipe book's pages on the nights the story
-    first orders their dishes."""
-    def find(node, pointer):
+    """The hand-written interface template must give the story's speakers their colours and open the
+    recipe book's pages on the nights the story first orders their dishes."""
+    name = os.path.relpath(ui_file, SOURCE)
+    def find(node, kind, pointer=""):
         for i, c in enumerate(node.get("components", [])):
-            if c.get("type") == "CookbookController": return c, "%s/components/%d" % (pointer, i)
+            if c.get("type") == kind: return c, "%s/components/%d" % (pointer, i)
         for i, ch in enumerate(node.get("children", [])):
-            hit = find(ch, "%s/children/%d" % (pointer, i))
+            hit = find(ch, kind, "%s/children/%d" % (pointer, i))
             if hit: return hit
-    found = find(json.load(open(ui_file)), "")
-    if not found: sys.exit("%s: no CookbookController" % ui_file)
-    book, pointer = found
+        if not pointer: sys.exit("%s: no %s" % (name, kind))
+    ui = json.load(open(ui_file))
+    book, pointer = find(ui, "CookbookController")
     want = story.unlock_days()
     if book.get("unlockDays") != want:
         sys.exit("%s: %s/unlockDays is %s, but the nights first order the pages' dishes on nights %s: write that list"
-                 % (os.path.relpath(ui_file, SOURCE), pointer, book.get("unlockDays"), want))
+                 % (name, pointer, book.get("unlockDays"), want))
+    dialogs, pointer = find(ui, "DialogController")
+    have = [(c["characterName"], c["characterTextColor"]) for c in dialogs.get("charactersInfo", [])][story.HANK:]
+    if have != story.SPEAKER_COLOURS:
+        sys.exit("%s: %s/charactersInfo from %d is %s, but story.py's speakers are %s"
+                 % (name, pointer, story.HANK, have, story.SPEAKER_COLOURS))
 
 
 check_interface(SOURCE + "/content/templates/DinerUI.json")

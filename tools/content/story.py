@@ -12,6 +12,7 @@ MUSTARD, KETCHUP, CHEDDAR, LETTUCE, TOMATO, ONION = 9, 10, 13, 14, 23, 25
 # customer at the counter.
 AT_COUNTER = -1
 MARGE, NOTE, HANK, ROSA, WES, JUNE, COLE, QUIET, MOTHER, TESS, RADIO, LINE = 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18
+EARL, GUS, IVY, LOU = 19, 20, 21, 22
 DAYS = 7
 LAST_DAY = DAYS - 1
 # No dialog has this id: a day a customer does not come, and the telephone's entry for a night
@@ -37,13 +38,26 @@ CAST = [
          width=1.0, height=0.98, hat="none", hair="#A0401C", extra="none"),
     dict(name="Tess", hover="Tourist", speaker=TESS, skin="#F2D2BC", shirt="#E0508A", pants="#E8E0C8", shoes="#D8C8A0",
          width=0.94, height=1.0, hat="none", hair="#F0D070", extra="sunglasses", extraColor="#101014"),
+    # an old regular in a flat cap and a cardigan, a little stooped
+    dict(name="Earl", hover="Earl", speaker=EARL, skin="#DCB49C", shirt="#7A3A2A", pants="#5A5444", shoes="#2A1E14",
+         width=0.96, height=0.92, hat="flatcap", hatColor="#6A6A5A", hair="#E0E0D8", extra="cardigan", extraColor="#8A7A50"),
+    # the tow-truck driver, in work overalls and a safety-orange cap
+    dict(name="Gus", hover="Gus", speaker=GUS, skin="#A87250", shirt="#3A3A3A", pants="#4A5A6A", shoes="#1A1A1A",
+         width=1.16, height=1.03, hat="cap", hatColor="#E87A18", hair="#3A2A20", extra="overalls", extraColor="#4A5A6A"),
+    # a student driving home through the night
+    dict(name="Ivy", hover="Student", speaker=IVY, skin="#7A4E34", shirt="#E8E4D8", pants="#3A4A8A", shoes="#E04040",
+         width=0.9, height=0.94, hat="none", hair="#140C08", extra="backpack", extraColor="#3A8A7A"),
+    # the driver of the bus that broke down on night 5, in her uniform
+    dict(name="Lou", hover="Bus Driver", speaker=LOU, skin="#E8C0A0", shirt="#8AA0C0", pants="#2A3450", shoes="#101010",
+         width=1.1, height=0.99, hat="cap", hatColor="#2A3450", hair="#6A4A2A", extra="tie", extraColor="#A02A2A"),
 ]
 
 # Speaker colours of the dialog controller, after the interface's own (Phone and Note stand for
 # Marge and Dell's handwriting).
 SPEAKER_COLOURS = [("Hank", "#E8A04A"), ("Rosa", "#C8B4F0"), ("Wes", "#F0D060"), ("June", "#8FC8FF"),
                    ("Cole", "#D8C890"), ("QuietMan", "#B8BCC4"), ("Mother", "#9AD8A8"), ("Tess", "#FF9AC8"),
-                   ("Radio", "#E8E8A8"), ("Line", "#7A8A9A")]
+                   ("Radio", "#E8E8A8"), ("Line", "#7A8A9A"), ("Earl", "#D4A890"), ("Gus", "#E06A50"),
+                   ("Ivy", "#B8E070"), ("Lou", "#60D0D0")]
 
 
 def t(text, speaker=AT_COUNTER, pay=False, main=True):
@@ -64,7 +78,7 @@ def visit(who, order_id, order, say, thanks):
 
 
 NIGHTS = [
-    # night 1: the job explained; one item each
+    # night 1: the job explained; one item each, the regulars and a student on her way home
     dict(call=dialog(0, "Marge first night", [
         t("Starlite, this is Marge. You're the new cook. Good.", MARGE),
         t("Orders go up on the whiteboard. Read it twice.", MARGE),
@@ -78,6 +92,15 @@ NIGHTS = [
         visit("Tess", 3, [item(SALAD, LETTUCE, TOMATO)],
               ["Hi! Road trip. Well, he's asleep in the car.", "One salad, lettuce and tomato. He can starve."],
               ["Perfect. It's so quiet here. Cute, kind of."]),
+        visit("Earl", 64, [item(EGGS)],
+              ["Earl. I've had this stool since before the jukebox broke.", "Eggs and sausages. Same as always."],
+              ["Dell made them runnier. I won't hold it against you."]),
+        visit("Gus", 66, [item(BURGER, MUSTARD)],
+              ["Gus. I tow whatever the highway breaks.", "A burger with mustard. Quick, my radio's busy."],
+              ["Good. If your car dies out here, you call me.", "Everybody's car dies out here. Sooner or later."]),
+        visit("Ivy", 68, [item(SALAD, LETTUCE, ONION)],
+              ["Hi. Is it always this dark out there?", "A salad, lettuce and onion. Nobody's kissing me tonight."],
+              ["Thanks. Three more hours to go.", "If I see lights in the fields, I'm not stopping."]),
         visit("Cole", 5, [item(EGGS)],
               ["Deputy Cole. Don't mind me, it's my break.", "Eggs and sausages, if the grill's hot."],
               ["That'll do. Marge hired you quick, huh.", "Lock up right when you go."])]),
@@ -94,8 +117,14 @@ NIGHTS = [
         visit("June", 9, [item(FRIES)],
               ["Hey. I'm June. Just passing through.", "Fries, if that's a thing here."],
               ["Did Dell say goodbye? When he left, I mean.", "He always said goodbye. Always."]),
+        visit("Earl", 70, [item(EGGS), item(FRIES)],
+              ["Radio's on. Good. Dell hated the quiet too.", "Eggs and sausages. And fries, now that you have them."],
+              ["Forty years on this stool. Never saw a cook leave his apron."]),
         visit("Cole", 52, [item(EGGS)], ["Eggs and sausages, cook. Quiet night, for once."],
               ["Marge says you're doing fine. Keep it that way."]),
+        visit("Gus", 72, [item(HOTDOG, KETCHUP), item(FRIES)],
+              ["Pulled a car out of the ditch. Nobody in it.", "A hot dog with ketchup, and fries."],
+              ["Keys in it. Engine still warm.", "Nobody walks off out here. Walks off where?"]),
         visit("Hank", 11, [item(BURGER, CHEDDAR, LETTUCE, KETCHUP), item(HOTDOG, KETCHUP)],
               ["Me again. Road's been dead quiet both ways.", "Burger, cheese, lettuce, ketchup. And a hot dog, ketchup."],
               ["Good. You're quicker than Dell was."])]),
@@ -111,6 +140,9 @@ NIGHTS = [
         visit("Cole", 15, [item(EGGS), item(HOTDOG, MUSTARD)],
               ["Evening. Power's out on half the county road.", "Eggs and sausages. And a hot dog, mustard, for the car."],
               ["My number's on the receipt. Call if it gets odd.", "Odd like what? You'll know."]),
+        visit("Earl", 74, [item(COFFEE), item(EGGS)],
+              ["The lights went out like this once. Long time ago.", "Coffee. And eggs and sausages."],
+              ["Nobody talks about that winter. Good coffee, though."]),
         visit("June", 54, [item(BURGER, KETCHUP)], ["A burger with ketchup. Just ketchup. I'm saving up."],
               ["You jumped when the lights went. Dell never did."]),
         visit("Wes", 17, [item(HOTDOG, KETCHUP), item(HOTDOG, KETCHUP)],
@@ -125,13 +157,20 @@ NIGHTS = [
         visit("June", 21, [item(BURGER, LETTUCE, TOMATO), item(SALAD, LETTUCE)],
               ["June again. Still passing. It's a long road.", "A burger with lettuce and tomato, and a plain salad."],
               ["Dell drew little suns on my receipts.", "I miss that more than I should."]),
+        visit("Gus", 76, [item(BURGER, CHEDDAR, ONION), item(HOTDOG, MUSTARD)],
+              ["Towed another one tonight. Empty, door open.", "A burger with cheese and onion. And a hot dog, mustard."],
+              ["Third car this week. Cole says it's nothing.", "Cole says a lot of things."]),
         visit("QuietMan", 23, [], ["He looks at you for a long time.", "Not hungry."], []),
         visit("Hank", 56, [item(BURGER, CHEDDAR), item(HOTDOG, KETCHUP)], ["Cheeseburger and a hot dog, ketchup. Long haul tonight."],
               ["That fella in the grey coat. Gave me the chills."]),
+        visit("Earl", 78, [item(COFFEE), item(PANCAKES)],
+              ["Who was that fella in the grey coat? Never blinked.", "Coffee and pancakes. Something soft tonight."],
+              ["I've seen that face before. Can't think where."]),
         visit("Mother", 19, [item(BURGER, KETCHUP), item(BURGER, KETCHUP), item(HOTDOG, MUSTARD)],
               ["Three hours in the car with twins. Please.", "Two burgers, ketchup only. And a hot dog, mustard."],
               ["Thank you. You look like the man who was here before.", "He was standing right behind you a second ago."])]),
-    # night 5: the busiest night; the radio names the missing driver; the cabinet stands open
+    # night 5: the busiest night, three or four items an order; the radio names the missing driver;
+    # the cabinet stands open
     dict(call=dialog(-4, "Marge bus", [
         t("Marge. A bus broke down up the road. Busy night.", MARGE),
         t("Big orders. Three things each. You'll manage.", MARGE),
@@ -141,6 +180,10 @@ NIGHTS = [
         visit("Hank", 25, [item(BURGER, CHEDDAR, TOMATO, KETCHUP, MUSTARD), item(BURGER, CHEDDAR), item(HOTDOG, MUSTARD)],
               ["Bus people everywhere. Hurry, cook.", "Burger with everything but onion, burger with cheese, hot dog with mustard."],
               ["Dell? Dell was here Tuesday. Wasn't he?"]),
+        visit("Lou", 80, [item(BURGER, CHEDDAR), item(BURGER, CHEDDAR), item(HOTDOG, KETCHUP), item(FRIES)],
+              ["Lou. That's my bus dead on the shoulder.", "Two cheeseburgers, a hot dog with ketchup, and fries.",
+               "The passengers can wait. I can't."],
+              ["Mechanic says sugar in the tank.", "Somebody did that on purpose. Out here."]),
         visit("Wes", 27, [item(HOTDOG, KETCHUP), item(HOTDOG, MUSTARD), item(SALAD, LETTUCE, TOMATO)],
               ["Did you hear the show? I said his name on air.", "Hot dog with ketchup, hot dog with mustard, salad with tomato."],
               ["Someone called the station after. Didn't speak.", "Just breathing. Then a diner bell."]),
@@ -158,6 +201,9 @@ NIGHTS = [
         visit("June", 33, [item(BURGER, CHEDDAR), item(HOTDOG, KETCHUP)],
               ["I'm leaving tomorrow. For real this time.", "A cheeseburger and a hot dog, ketchup. Last supper."],
               ["Dell told me to leave too. Right before.", "Take care of the kitchen. It's yours now."]),
+        visit("Earl", 82, [item(PANCAKES), item(COFFEE), item(EGGS)],
+              ["Going home early tonight. First time in forty years.", "Pancakes, coffee and eggs. Then I'm gone."],
+              ["Dell sat right there, the night before he went.", "Said a man kept ordering and never eating."]),
         visit("Rosa", 35, [item(EGGS), item(BURGER, KETCHUP)],
               ["Double shift. Eggs and sausages, and a burger with ketchup."],
               ["Something moved at the edge of the window. Twice.", "Lock the door after me. Please."]),
@@ -173,6 +219,15 @@ NIGHTS = [
               ["I came to make sure you were still here.",
                "Eggs and sausages, a burger with lettuce and tomato, a hot dog with mustard."],
               ["Cole's outside. I told him to wait for you.", "Don't come back tomorrow. Please."]),
+        visit("Wes", 84, [item(HOTDOG, MUSTARD), item(COFFEE)],
+              ["No show tonight. I can't say his name on air again.", "A hot dog with mustard. And a coffee for the road."],
+              ["Turn the radio off tonight, cook.", "Let it be quiet. For Dell."]),
+        visit("Gus", 86, [item(BURGER, CHEDDAR), item(FRIES)],
+              ["Cole's got me on call. Something behind the sign.", "A cheeseburger and fries. Could be a long night."],
+              ["Whatever I tow tonight, I'm not looking inside."]),
+        visit("Hank", 88, [item(BURGER, CHEDDAR, KETCHUP), item(SALAD, LETTUCE, TOMATO)],
+              ["Last run for a while. Then I'm off the road.", "Burger, cheese and ketchup. And a salad. Doctor's orders."],
+              ["Eight hundred miles of nothing. I'll miss it.", "Not this place, though. Sorry, cook."]),
         visit("Cole", 42, [item(EGGS), item(HOTDOG, KETCHUP)],
               ["The lights were out all along the road. You all right?", "Eggs and sausages. And a hot dog, ketchup."],
               ["We found Dell's truck. Behind the sign.", "Go home, cook. Leave the rest to me."])]),
