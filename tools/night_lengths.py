@@ -32,7 +32,7 @@ def measure(game, ending, extra):
           ["dialog%dstep0" % (d + 1) for d in orders]
     with tempfile.TemporaryDirectory() as tmp:
         cmd = [game, "--headless", "--seed", "1", "--mode", "story", "--autoplay", "--ending", ending,
-               "--max-seconds", "3600", "--data-dir", os.path.join(tmp, "data"),
+               "--max-seconds", "3600", "--quit-on", "EndCredit", "--data-dir", os.path.join(tmp, "data"),
                "--dump-state", os.path.join(tmp, "state.json")]
         for i in ids: cmd += ["--dump-state-on", i]
         cmd += extra
@@ -43,6 +43,9 @@ def measure(game, ending, extra):
         events = []
         for n, rid, path in re.findall(r"Snapshot (\d+) on (\S+): (\S+)", run.stdout):
             with open(path) as f: events.append((json.load(f)["time"], rid))
+        # the run stops in the frame the credits start, before their own snapshot
+        if "Quit on EndCredit" in run.stdout:
+            with open(os.path.join(tmp, "state.json")) as f: events.append((json.load(f)["time"], "EndCredit"))
     return events, dialogs, orders, wall
 
 

@@ -1,6 +1,7 @@
 #include "game/bot/BotStory.h"
 
 #include <functional>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/physics/Rigidbody.h"
@@ -31,11 +32,27 @@ bool StoryNight() {
     return gm && !gm->isEndlessOrRelaxMode();
 }
 
+bool CanPress(const Interactable& i) { return i.canInteract && i.gameObject().activeInHierarchy(); }
+
 // The first fixture of type T that can be pressed now.
 template <class T>
 T* Fixture() {
     for (T* i : FindObjectsOfType<T>())
-        if (i->canInteract && i->gameObject().activeInHierarchy()) return i;
+        if (CanPress(*i)) return i;
+    return nullptr;
+}
+
+// Every fixture of type T in the scene, hidden ones too (the gift shows only at the end).
+template <class T>
+std::vector<Ref<Interactable>> Gather() {
+    std::vector<Ref<Interactable>> out;
+    for (T* i : FindObjectsOfType<T>(true)) out.emplace_back(i);
+    return out;
+}
+
+Interactable* FirstPressable(const std::vector<Ref<Interactable>>& all) {
+    for (const Ref<Interactable>& r : all)
+        if (Interactable* i = r.get(); i && CanPress(*i)) return i;
     return nullptr;
 }
 
@@ -69,8 +86,8 @@ void BotStory::Reset() {
     task_.reset();
     target_.reset();
     readFor_ = 0;
-    lookIn_ = 0;
     chasing_ = false;
+    fixtures_ = {};
 }
 
 void BotStory::WhileBlocked(BotHands& hands, float dt) {
@@ -87,17 +104,27 @@ void BotStory::WhileBlocked(BotHands& hands, float dt) {
 
 Interactable* BotStory::Chore(std::string& why) const {
     if (!StoryNight()) return nullptr;
-    if (Interactable* gift = Fixture<Gift>()) return why = "the story is over", gift;
+    if (Interactable* gift = FirstPressable(fixtures_.gifts)) return why = "the story is over", gift;
     // During the chase only the gift ending wants the lights back: they would send him away.
     if (Dark() && (ending_ == Ending::Gift || !Killer()))
-        if (Interactable* box = Fixture<ElectricBox>()) return why = "the lights are out", box;
-    if (Interactable* phone = Fixture<Phone>()) return why = "the phone rings", phone;
-    if (Interactable* clock = Fixture<Clock>()) return why = "the night is over", clock;
+        if (Interactable* box = FirstPressable(fixtures_.boxes)) return why = "the lights are out", box;
+    if (Interactable* phone = FirstPressable(fixtures_.phones)) return why = "the phone rings", phone;
+    if (Interactable* clock = FirstPressable(fixtures_.clocks)) return why = "the night is over", clock;
     if (Customer* c = Waiting()) return why = "a guest waits to order", c;
     return nullptr;
 }
 
+void BotStory::GatherFixtures() {
+    const GameManager* gm = GameManager::instance;
+    bool current = fixtures_.of == gm;
+    for (const auto* kind : {&fixtures_.gifts, &fixtures_.boxes, &fixtures_.phones, &fixtures_.clocks})
+        for (const Ref<Interactable>& r : *kind) current = current && r;
+    if (current) return;
+    fixtures_ = {gm, Gather<Gift>(), Gather<ElectricBox>(), Gather<Phone>(), Gather<Clock>()};
+}
+
 bool BotStory::Think(BotContext& ctx, float dt) {
+    GatherFixtures();
     Customer* killer = Killer();
     const bool chase = killer != nullptr;
     // The killer coming in drops whatever the bot was at (on its way to the lights, too, unless
@@ -125,10 +152,6 @@ bool BotStory::Think(BotContext& ctx, float dt) {
     }
     // Pressing with full hands would throw what they hold: the cooking puts it down first.
     if (ctx.kitchen.held()) return false;
-    // A look round the room walks the whole scene, so, like a person, the bot takes one a few
-    // times a second rather than every frame.
-    if ((lookIn_ -= dt) > 0) return false;
-    lookIn_ = kLookSeconds;
     std::string why;
     Interactable* chore = Chore(why);
     if (!chore) return false;
@@ -155,7 +178,7 @@ void BotStory::Answer(BotContext& ctx, Customer& killer) {
         knifeMass_ = rb ? rb->mass : 0;
         Press(ctx, knife, "the knife");
     }
-    else if (Interactable* box = Dark() ? Fixture<ElectricBox>() : nullptr) Press(ctx, box, "he is coming in the dark");
+    else if (Interactable* box = Dark() ? FirstPressable(fixtures_.boxes) : nullptr) Press(ctx, box, "he is coming in the dark");
 }
 
 void BotStory::Press(BotContext& ctx, Interactable* target, const std::string& why) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Object.h"
 #include "game/bot/BotTask.h"
@@ -34,8 +35,6 @@ public:
 
     // Seconds the bot reads each text of a dialog before it clicks on.
     static constexpr float kReadSeconds = 0.5f;
-    // Seconds between the bot's looks round the room for something to press.
-    static constexpr float kLookSeconds = 0.2f;
 
 private:
     // What wants pressing now, the most urgent first; null when nothing does.
@@ -43,11 +42,17 @@ private:
     // The answer to the killer on his way: starts the next step of the chosen ending.
     void Answer(BotContext& ctx, Customer& killer);
     void Press(BotContext& ctx, Interactable* target, const std::string& why);
+    // Finds the scene's story fixtures again when the scene has changed: a walk of the whole scene
+    // is too costly to take on every look round.
+    void GatherFixtures();
 
     std::unique_ptr<BotTask> task_;
     Ref<Interactable> target_;
     float readFor_ = 0;
-    float lookIn_ = 0;
+    struct Fixtures {
+        const void* of = nullptr;  // the scene's game manager
+        std::vector<Ref<Interactable>> gifts, boxes, phones, clocks;
+    } fixtures_;
     Ending ending_ = Ending::Knife;
     bool chasing_ = false;
     // The knife's own mass, read before it was picked up.

@@ -43,8 +43,8 @@ protected:
 };
 
 TEST_F(WholeStory, TheGiftEndingSendsTheKillerAwayWithTheLightsServesTheLastGuestsAndOpensTheGift) {
-    // The bot needs about 35 minutes of the story, the credits just under one more.
-    auto credits = PlayToTheCredits("gift", 2250);
+    // The bot needs about 33 minutes of the story, the credits just under one more.
+    auto credits = PlayToTheCredits("gift", 2150);
     ASSERT_TRUE(credits.is_object()) << Tail();
     EXPECT_EQ(credits["currentDay"], kNights - 1);
     EXPECT_EQ(log.find("STAB!"), std::string::npos) << "the killer reached the cook";
@@ -55,8 +55,8 @@ TEST_F(WholeStory, TheGiftEndingSendsTheKillerAwayWithTheLightsServesTheLastGues
 }
 
 TEST_F(WholeStory, TheKnifeEndingStopsTheKillerOnHisWayAndRollsTheCreditsAtOnce) {
-    // The knife ends the last night about 20 s in: some 30 minutes, and the credits.
-    auto credits = PlayToTheCredits("knife", 1980);
+    // The knife ends the last night about 20 s in: some 29 minutes, and the credits.
+    auto credits = PlayToTheCredits("knife", 1900);
     ASSERT_TRUE(credits.is_object()) << Tail();
     EXPECT_EQ(credits["currentDay"], kNights - 1);
     EXPECT_EQ(log.find("STAB!"), std::string::npos) << "the killer reached the cook";
