@@ -11,6 +11,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/World.h"
 #include "tests/support/EngineScope.h"
+#include "tests/support/SceneText.h"
 
 namespace {
 
@@ -252,12 +253,10 @@ TEST_F(Animation, AnUnknownParameterOrStateIsReportedOnce) {
 
 TEST(AnimatorContent, ControllersComeFromContentAndBadOnesNameTheirPlace) {
     EngineScope scope;
-    auto b = SceneBuilder::FromText("shop.json", R"({"objects": [{"name": "Clock", "components": [
+    ASSERT_TRUE(OpenSceneText("shop.json", R"({"objects": [{"name": "Clock", "components": [
         {"type": "Animator", "enabled": false, "controller": {"states": [{"name": "AlarmAnim", "clip": {"length": 0.5, "loop": true,
             "tracks": [{"path": "", "property": "rotation", "keys": [[0, 0, 0, -10], [0.25, 0, 0, 10], [0.5, 0, 0, -10]]}]}}]}}]}]})",
-                                    "shop", 0);
-    ASSERT_TRUE(b->RunToEnd()) << b->error();
-    World::Get().ReplaceActiveSceneNow(b->TakeScene());
+                                    "shop", 0));
     auto* a = World::Get().activeScene().Find("Clock")->GetComponent<Animator>();
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(a->HasState("AlarmAnim"));

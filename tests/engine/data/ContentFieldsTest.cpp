@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "engine/data/SceneBuilder.h"
 #include "engine/data/TemplateLibrary.h"
 #include "engine/scene/World.h"
 #include "tests/engine/core_math/MathAsserts.h"
 #include "tests/engine/data/ContentTypes.h"
 #include "tests/support/EngineScope.h"
+#include "tests/support/SceneText.h"
 
 namespace {
 
@@ -45,9 +45,7 @@ protected:
         logId = Debug::AddListener([this](const std::string& m, LogType t) {
             if (t == LogType::Error) errors.push_back(m);
         });
-        auto b = SceneBuilder::FromText("scenes/Kitchen.json", kKitchen, "Kitchen", 2);
-        ASSERT_TRUE(b->RunToEnd()) << b->error();
-        World::Get().ReplaceActiveSceneNow(b->TakeScene());
+        ASSERT_TRUE(OpenSceneText("scenes/Kitchen.json", kKitchen, "Kitchen", 2));
         Scene& s = World::Get().activeScene();
         kitchen = s.Find("Kitchen");
         door = s.Find("Door");

@@ -1,6 +1,6 @@
 #include "PhysicsFixture.h"
-#include "engine/data/SceneBuilder.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/SceneText.h"
 
 namespace {
 
@@ -22,9 +22,7 @@ const char* kScene = R"({"objects": [
 }  // namespace
 
 TEST_F(PhysicsTest, ComponentsArePlacedFromContent) {
-    auto b = SceneBuilder::FromText("scenes/Test.json", kScene, "Test", 1);
-    ASSERT_TRUE(b->RunToEnd()) << b->error();
-    World::Get().ReplaceActiveSceneNow(b->TakeScene());
+    ASSERT_TRUE(OpenSceneText("scenes/Test.json", kScene, "Test", 1));
     Scene& s = World::Get().activeScene();
     auto* crate = s.Find("Crate")->GetComponent<Rigidbody>();
     ASSERT_NE(crate, nullptr);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/data/SceneBuilder.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -17,6 +16,7 @@
 #include "game/kitchen/RelaxToggleButton.h"
 #include "game/story/ReactionObject.h"
 #include "tests/support/GameScope.h"
+#include "tests/support/SceneText.h"
 
 namespace {
 
@@ -62,9 +62,7 @@ const char* kDiner = R"({"objects": [
 
 TEST(CustomerContentTest, CustomersTheQueueAndTheFixturesArePlacedFromContent) {
     GameScope scope;
-    auto builder = SceneBuilder::FromText("diner.json", kDiner, "Diner", 0);
-    ASSERT_TRUE(builder->RunToEnd()) << builder->error();
-    World::Get().ReplaceActiveSceneNow(builder->TakeScene());
+    ASSERT_TRUE(OpenSceneText("diner.json", kDiner, "Diner", 0));
     auto find = [](const char* path) { return World::Get().activeScene().Find(path); };
 
     Customer* guest = find("Guest")->GetComponent<Customer>();

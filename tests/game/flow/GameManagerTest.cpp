@@ -15,6 +15,7 @@
 #include "game/flow/TimerController.h"
 #include "game/story/DialogController.h"
 #include "tests/support/GameScope.h"
+#include "tests/support/SceneText.h"
 
 namespace {
 
@@ -286,9 +287,7 @@ TEST_F(GameManagerTest, CatalogAndSettingsLoadFromContent) {
         "availableOrders": [{"nameOrder": "coffee", "mainOrderID": 3, "prepareTime": 15,
                              "countAdditionInPrepareTime": true,
                              "availableAddons": [{"addonID": 12, "odds": 30, "count": true}, {"addonID": 13}]}]}]}]})";
-    auto builder = SceneBuilder::FromText("orders.json", text, "Orders", 0);
-    ASSERT_TRUE(builder->RunToEnd()) << builder->error();
-    World::Get().ReplaceActiveSceneNow(builder->TakeScene());
+    ASSERT_TRUE(OpenSceneText("orders.json", text, "Orders", 0));
     GameManager* loaded = GameManager::instance;
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->gameMode, GameModes::Relaxing);

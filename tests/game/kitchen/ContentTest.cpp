@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/data/SceneBuilder.h"
 #include "engine/render/DecalProjector.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -14,6 +13,7 @@
 #include "game/kitchen/Marker.h"
 #include "game/kitchen/Meat.h"
 #include "tests/support/GameScope.h"
+#include "tests/support/SceneText.h"
 
 namespace {
 
@@ -45,9 +45,7 @@ const char* kKitchen = R"({"objects": [
 
 TEST(KitchenContentTest, EveryKitchenPieceCanBePlacedFromContent) {
     GameScope scope;
-    auto builder = SceneBuilder::FromText("kitchen.json", kKitchen, "Kitchen", 0);
-    ASSERT_TRUE(builder->RunToEnd()) << builder->error();
-    World::Get().ReplaceActiveSceneNow(builder->TakeScene());
+    ASSERT_TRUE(OpenSceneText("kitchen.json", kKitchen, "Kitchen", 0));
     auto find = [](const char* path) { return World::Get().activeScene().Find(path); };
 
     EXPECT_FLOAT_EQ(find("Grill")->GetComponent<Grill>()->grillSpeed, 6);

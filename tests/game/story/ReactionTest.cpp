@@ -6,7 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/data/Reflect.h"
-#include "engine/data/SceneBuilder.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/World.h"
 #include "game/flow/GameManager.h"
@@ -15,6 +14,7 @@
 #include "game/story/ReactionController.h"
 #include "game/story/ReactionObject.h"
 #include "tests/support/GameScope.h"
+#include "tests/support/SceneText.h"
 
 // What a bound action saw when it ran.
 struct Hit {
@@ -352,9 +352,7 @@ TEST(ReactionContent, ReactionWiringLoadsFromAScene) {
                 "allReactions": [{"reactionID": "TurnOffLights",
                     "reactionEvent": [{"target": {"ref": "Probe"}, "component": "Probe", "method": "Mark", "arg": "story"}]}]}]}
         ]}]})";
-    auto builder = SceneBuilder::FromText("reactions.json", text, "Reactions", 0);
-    ASSERT_TRUE(builder->RunToEnd()) << builder->error();
-    World::Get().ReplaceActiveSceneNow(builder->TakeScene());
+    ASSERT_TRUE(OpenSceneText("reactions.json", text, "Reactions", 0));
     for (int i = 0; i < 2; ++i) World::Get().Step(kFrame);
     ASSERT_NE(ReactionController::instance, nullptr);
     ReactionController::instance->InvokeReaction("TurnOffLights");
@@ -373,9 +371,7 @@ TEST(ReactionContent, AReactionCanStartADialog) {
             {"name": "Greeter", "components": [{"type": "ReactionObject", "allReactions": [{"reactionID": "Greet",
                 "reactionEvent": [{"target": {"ref": "Holder/Greeter"}, "component": "ReactionObject", "method": "StartDialog", "arg": 5}]}]}]}
         ]}]})";
-    auto builder = SceneBuilder::FromText("greeting.json", text, "Greeting", 0);
-    ASSERT_TRUE(builder->RunToEnd()) << builder->error();
-    World::Get().ReplaceActiveSceneNow(builder->TakeScene());
+    ASSERT_TRUE(OpenSceneText("greeting.json", text, "Greeting", 0));
     for (int i = 0; i < 2; ++i) World::Get().Step(kFrame);
     PlayerController::blockGlobal = false;
     ReactionController::instance->InvokeReaction("Greet");
