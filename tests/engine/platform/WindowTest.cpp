@@ -41,6 +41,14 @@ protected:
         e.common.timestamp = SDL_GetTicks();
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     }
+    // An event of the test window itself, as the window manager sends it.
+    void PushWindowEvent(Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = windowId();
+        e.window.event = event;
+        Push(e);
+    }
     Uint32 windowId() const { return SDL_GetWindowID(static_cast<SDL_Window*>(window->nativeHandle())); }
 };
 }  // namespace
@@ -88,22 +96,14 @@ TEST_F(WindowTest, LosingFocusReleasesKeysAndTellsTheGame) {
     World::Get().Step(1.0 / 60);
     ASSERT_TRUE(Input::GetKey(KeyCode::W));
     window->NotifyFocus(true);
-    SDL_Event focus{};
-    focus.type = SDL_WINDOWEVENT;
-    focus.window.windowID = windowId();
-    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    Push(focus);
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     World::Get().Step(1.0 / 60);
     EXPECT_EQ(lost, 1);
     EXPECT_FALSE(Input::GetKey(KeyCode::W));
 }
 
 TEST_F(WindowTest, ClosingTheWindowAsksTheGameToQuit) {
-    SDL_Event close{};
-    close.type = SDL_WINDOWEVENT;
-    close.window.windowID = windowId();
-    close.window.event = SDL_WINDOWEVENT_CLOSE;
-    Push(close);
+    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
     World::Get().Step(1.0 / 60);
     EXPECT_TRUE(window->closeRequested());
     EXPECT_TRUE(Application::quitRequested());

@@ -149,6 +149,13 @@ protected:
     Vector3 Chest(const Customer* c) const { return c->transform().position() + Vector3(0, 1.2f, 0); }
 
     // Spawns the next customer and lets it walk in and turn; null when it never arrived.
+    // An Endless run with a minute on the clock and its next guest waiting at the counter with
+    // `order`; null if the guest never got there.
+    Customer* EndlessGuestAtCounter(std::vector<OrdedItemNew>& order) {
+        gm->gameMode = GameModes::Endless;
+        timer->currentTimerInSeconds = 60;
+        return SpawnAndWaitAtCounter(&order);
+    }
     Customer* SpawnAndWaitAtCounter(std::vector<OrdedItemNew>* order = nullptr) {
         queue->SpawnCustomer();
         Customer* c = Current();

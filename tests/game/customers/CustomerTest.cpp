@@ -75,10 +75,8 @@ TEST_F(CustomerTest, AnEndlessCustomerIsServedItemByItemLeavesAndTheNextComesASe
 }
 
 TEST_F(CustomerTest, AWrongItemIsConsumedAndCostsFiveSeconds) {
-    gm->gameMode = GameModes::Endless;
-    timer->currentTimerInSeconds = 60;
     std::vector<OrdedItemNew> order{OrderLine(kCoffee)};
-    Customer* c = SpawnAndWaitAtCounter(&order);
+    Customer* c = EndlessGuestAtCounter(order);
     ASSERT_NE(c, nullptr);
     Ref<GrabObject> wrong = Dish(kHotdog);
     Throw(wrong.get(), c);
@@ -93,10 +91,8 @@ TEST_F(CustomerTest, AWrongItemIsConsumedAndCostsFiveSeconds) {
 }
 
 TEST_F(CustomerTest, StinkyItemsAndBunsWithoutDoneMeatAreRefused) {
-    gm->gameMode = GameModes::Endless;
-    timer->currentTimerInSeconds = 60;
     std::vector<OrdedItemNew> order{OrderLine(kBurger, {kCheddar}), OrderLine(kCoffee)};
-    Customer* c = SpawnAndWaitAtCounter(&order);
+    Customer* c = EndlessGuestAtCounter(order);
     ASSERT_NE(c, nullptr);
 
     struct Case {

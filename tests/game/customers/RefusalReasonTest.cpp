@@ -45,10 +45,8 @@ protected:
 };
 
 TEST_F(RefusalShown, ATurnedDownItemTellsThePlayerWhyAndAServedOneSaysNothing) {
-    gm->gameMode = GameModes::Endless;
-    timer->currentTimerInSeconds = 60;
     std::vector<OrdedItemNew> order{OrderLine(kBurger, {kCheddar}), OrderLine(kCoffee)};
-    Customer* c = SpawnAndWaitAtCounter(&order);
+    Customer* c = EndlessGuestAtCounter(order);
     ASSERT_NE(c, nullptr);
 
     Throw(Dish(kHotdog), c);
