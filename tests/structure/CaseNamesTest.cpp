@@ -41,12 +41,6 @@ TEST(CaseNames, EveryParameterisedSuiteNamesItsCases) {
     EXPECT_TRUE(found.empty()) << "a parameterised suite without a name generator (tests/support/CaseName.h):\n" << found;
 }
 
-struct ScanCase {
-    const char* name;
-    const char* text;
-    std::vector<int> lines;
-};
-
 class CaseNamesScan : public ::testing::TestWithParam<ScanCase> {};
 
 TEST_P(CaseNamesScan, FindsOnlySuitesWithoutANameGenerator) { EXPECT_EQ(UnnamedSuiteLines(GetParam().text), GetParam().lines); }
@@ -60,6 +54,6 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"CommasInsideTheCasesDoNotCount",
                  "INSTANTIATE_TEST_SUITE_P(All, Grill, ::testing::Values(Case{\"a, b\", {1, 2}}, Case{R\"(x, y)\", {3}}));\n", {1}},
         ScanCase{"ACommentIsNotASuite", "// INSTANTIATE_TEST_SUITE_P(All, Grill, Values(1));\n", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ScanCaseName);
 
 }  // namespace

@@ -1,4 +1,6 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,3 +18,11 @@ std::string ReadSource(const std::string& path);
 // The text with every comment and the inside of every string and character literal (raw strings
 // too: the tests' scene JSON) blanked out, lines kept, so that what is left is code.
 std::string CodeOnly(const std::string& text);
+
+// A case of a scan's own test: a piece of source and the lines the scan must find in it.
+struct ScanCase {
+    const char* name;
+    const char* text;
+    std::vector<int> lines;
+};
+inline std::string ScanCaseName(const ::testing::TestParamInfo<ScanCase>& info) { return info.param.name; }

@@ -46,12 +46,6 @@ TEST_P(StaticInitialisers, AreNotUsedForRegistration) {
 INSTANTIATE_TEST_SUITE_P(Layers, StaticInitialisers, ::testing::Values("engine", "game", "app"),
                          [](const auto& info) { return std::string(info.param); });
 
-struct ScanCase {
-    const char* name;
-    const char* text;
-    std::vector<int> lines;
-};
-
 class StaticInitialiserScan : public ::testing::TestWithParam<ScanCase> {};
 
 TEST_P(StaticInitialiserScan, FindsOnlyCodeRunBeforeMain) {
@@ -69,6 +63,6 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"RegistrationInAFunction", "void RegisterKeys() {\n    StateDump::Register(\"k\", Provider);\n}\n", {}},
         ScanCase{"Constant", "constexpr int kFrames = 60;\nconst std::string kName = \"Grill\";\n", {}},
         ScanCase{"LambdaNotCalled", "const auto less = [](int a, int b) { return a < b; };\n", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ScanCaseName);
 
 }  // namespace

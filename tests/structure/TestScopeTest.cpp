@@ -124,12 +124,6 @@ TEST(TestScope, NoFixtureResetsAGlobalByHand) {
                                << found;
 }
 
-struct ScanCase {
-    const char* name;
-    const char* text;
-    std::vector<int> lines;
-};
-
 class TestScopeScan : public ::testing::TestWithParam<ScanCase> {};
 
 TEST_P(TestScopeScan, FindsOnlyResetsTheScopesOwn) { EXPECT_EQ(HandResetLines(GetParam().text), GetParam().lines); }
@@ -154,6 +148,6 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"AHelperObjectOfTheTestsStepsIsLeftAlone",
                  "struct Undrawn {\n    Undrawn() { Pause(); }\n    ~Undrawn() {\n        Draw2D::Clear();\n    }\n};\n", {}},
         ScanCase{"OtherHelpersAreLeftAlone", "class A : public ::testing::Test {\n    void Load() {\n        World::Get().Reset();\n    }\n};\n", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ScanCaseName);
 
 }  // namespace
