@@ -189,6 +189,7 @@ void PhysicsWorld::RemoveOwnObject(ColliderProxy& cp) {
     if (cp.object->getUserIndex() == kStatic) WakeAround(*cp.object);
     world_->removeCollisionObject(cp.object.get());
     cp.object.reset();
+    objectsChanged_ = true;
 }
 
 void PhysicsWorld::BuildOwnObject(ColliderProxy& cp) {
@@ -213,6 +214,7 @@ void PhysicsWorld::BuildOwnObject(ColliderProxy& cp) {
     // Fixed things do not keep sleeping bodies awake.
     o->setActivationState(ISLAND_SLEEPING);
     world_->addCollisionObject(o.get(), 1, -1);
+    objectsChanged_ = true;
     cp.object = std::move(o);
     uint64_t ids;
     ChainHash(&cp.collider->transform(), ids, cp.chainPose);
@@ -225,6 +227,7 @@ void PhysicsWorld::PlaceOwnObject(ColliderProxy& cp) {
     cp.object->setWorldTransform(ColliderWorldPose(cp) * cp.leafOffset);
     world_->updateSingleAabb(cp.object.get());
     if (cp.object->getUserIndex() == kStatic) WakeAround(*cp.object);
+    objectsChanged_ = true;
 }
 
 void PhysicsWorld::WakeAround(const btCollisionObject& obj) {
@@ -253,6 +256,7 @@ void PhysicsWorld::RemoveBody(BodyProxy& bp) {
         bp.savedAngular = bp.body->getAngularVelocity();
         world_->removeRigidBody(bp.body.get());
         bp.body.reset();
+        objectsChanged_ = true;
     }
     bp.compound.reset();
     bp.empty.reset();
@@ -352,6 +356,7 @@ void PhysicsWorld::RebuildBody(BodyProxy& bp) {
     b->setUserIndex2(rb.gameObject().layer());
     b->setUserPointer(&bp);
     world_->addRigidBody(b, 1, -1);
+    objectsChanged_ = true;
     if (!kinematic) {
         if (wasDynamic) {
             b->setLinearVelocity(lv);
@@ -385,6 +390,7 @@ void PhysicsWorld::RebuildBody(BodyProxy& bp) {
 void PhysicsWorld::FlushStructure() {
     if (!structureDirty_) return;
     structureDirty_ = false;
+    walkNeeded_ = true;
     for (auto& u : colliders_) {
         ColliderProxy& cp = *u;
         BodyProxy* want = cp.controller ? nullptr : BodyFor(*cp.collider);
@@ -481,7 +487,8 @@ void PhysicsWorld::ApplyPending(BodyProxy& bp, float dt) {
     btRigidBody* b = bp.body.get();
     bp.moved = false;
     if (!b) return;
-    Transform& tf = rb.transform();
+    // Asleep with nothing asked of it: nothing to apply, and its speed is nil.
+    if (!b->isActive() && !rb.pending_) return;
     if (bp.builtKinematic) {
         if (rb.hasMove_ || rb.hasTurn_) {
             btTransform cur = bp.motion.target * bp.comOffset.inverse();
@@ -523,9 +530,9 @@ void PhysicsWorld::ApplyPending(BodyProxy& bp, float dt) {
         btScalar w = b->getAngularVelocity().length();
         if (w > rb.maxAngularVelocity && w > 0) b->setAngularVelocity(b->getAngularVelocity() * (rb.maxAngularVelocity / w));
     }
-    (void)tf;
     (void)dt;
     rb.force_ = rb.torque_ = rb.impulse_ = rb.angularImpulse_ = rb.angularAcceleration_ = rb.angularVelocityChange_ = Vector3::zero;
     rb.hasMove_ = rb.hasTurn_ = false;
     rb.sleepRequest_ = 0;
+    rb.pending_ = false;
 }

@@ -17,6 +17,14 @@ constexpr float kTouchDistance = 0.001f;
 // The layer as of the last RefreshLayers.
 int LayerOf(const btCollisionObject* o) { return o ? o->getUserIndex2() : 0; }
 
+// Bullet's narrow phase passes over pairs in which neither side is awake, so their manifolds are
+// as the last scan found them: such a pair touches now exactly when it touched then.
+bool Still(const btCollisionObject* o) {
+    int k = o->getUserIndex();
+    bool body = k == kBody || k == kKinematic;
+    return !o->isActive() && (!body || static_cast<BodyProxy*>(o->getUserPointer())->asleepAtStep);
+}
+
 bool IsBeingDestroyed(const SceneObject& o) {
     for (const SceneObject* s = &o; s; s = s->parentObject())
         if (s->destroyRequested()) return true;
@@ -83,7 +91,8 @@ protected:
         btDiscreteDynamicsWorld::predictUnconstraintMotion(dt);
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             btRigidBody* b = m_nonStaticRigidBodies[i];
-            if (b->getUserIndex() != kBody) continue;
+            // Asleep: no force acts on it, and the step began with the velocities it has.
+            if (b->getUserIndex() != kBody || !b->isActive()) continue;
             auto* bp = static_cast<BodyProxy*>(b->getUserPointer());
             bp->startVelocity = FromBt(b->getLinearVelocity());
             bp->preVelocity = FromBt(b->getLinearVelocity() + b->getTotalForce() * b->getInvMass() * dt);
@@ -119,7 +128,11 @@ bool ApartAndEmpty(const btBroadphasePair& pair, const btCollisionObject* a, con
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    if (!PhysicsWorld::Get().LayersCollide(LayerOf(a), LayerOf(b))) {
+    PhysicsWorld& world = PhysicsWorld::Get();
+    // Neither side awake: Bullet passes the pair over, and while no layer has changed since the
+    // last step a pair whose layers do not collide was emptied then and has gained nothing since.
+    if (!a->isActive() && !b->isActive() && !world.layersChanged()) return;
+    if (!world.LayersCollide(LayerOf(a), LayerOf(b))) {
         if (pair.m_algorithm) {
             btManifoldArray manifolds;
             pair.m_algorithm->getAllContactManifolds(manifolds);
@@ -261,6 +274,15 @@ Vector3 PhysicsWorld::PointVelocity(const BodyProxy& bp, bool alreadyInside) con
 }
 
 void PhysicsWorld::FindCollisions() {
+    bool changed = objectsChanged_ || layersChanged_;
+    objectsChanged_ = layersChanged_ = false;
+    // Nothing awake, built or removed: every pair touches as it did, and none is new.
+    if (!changed) {
+        const auto& all = world_->getCollisionObjectArray();
+        bool still = true;
+        for (int i = 0; i < all.size() && still; ++i) still = Still(all[i]);
+        if (still) return;
+    }
     std::vector<Touch> now;
     std::vector<Touch> fresh;  // touching now and not after the last step: few, searched in full
     auto ownerSerial = [](const btCollisionObject* o) -> uint64_t {
@@ -272,20 +294,13 @@ void PhysicsWorld::FindCollisions() {
         int k = o->getUserIndex();
         return (k == kBody || k == kKinematic) ? static_cast<BodyProxy*>(o->getUserPointer()) : nullptr;
     };
-    // Bullet's narrow phase passes over pairs in which neither side is awake, so their manifolds
-    // are as the last scan found them: such a pair touches now exactly when it touched then.
-    auto still = [](const btCollisionObject* o) {
-        int k = o->getUserIndex();
-        bool body = k == kBody || k == kKinematic;
-        return !o->isActive() && (!body || static_cast<BodyProxy*>(o->getUserPointer())->asleepAtStep);
-    };
     auto scan = [&](btPersistentManifold* m, bool predictive) {
         int n = m->getNumContacts();
         if (n == 0) return;
         const btCollisionObject* a = m->getBody0();
         const btCollisionObject* b = m->getBody1();
         if (a->getUserIndex() == kTrigger || b->getUserIndex() == kTrigger) return;
-        if (still(a) && still(b)) {
+        if (Still(a) && Still(b)) {
             uint64_t sa = ownerSerial(a), sb = ownerSerial(b);
             Touch key{std::min(sa, sb), std::max(sa, sb)};
             if (std::binary_search(touching_.begin(), touching_.end(), key)) now.push_back(key);

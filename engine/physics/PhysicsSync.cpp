@@ -5,10 +5,21 @@
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
 
-void PhysicsWorld::SyncFromScene(bool) {
+void PhysicsWorld::SyncFromScene(bool walk) {
     for (auto& u : colliders_) {
         ColliderProxy& cp = *u;
         Collider& c = *cp.collider;
+        ColliderShape s = c.Describe();
+        bool trig = c.isTrigger && !cp.controller;
+        bool reshape = !cp.built || !(s == cp.builtShape) || trig != cp.builtTrigger;
+        if (!walk) {
+            if (reshape) {
+                cp.shapeDirty = true;
+                if (cp.body) cp.body->needsRebuild = true;
+                structureDirty_ = true;
+            }
+            continue;
+        }
         const Transform* bodyTf = cp.body ? &cp.body->rb->transform() : nullptr;
         uint64_t ids = kSeed, pose = kSeed, rel = kSeed;
         bool below = true;
@@ -23,9 +34,6 @@ void PhysicsWorld::SyncFromScene(bool) {
             cp.chainIds = ids;
             structureDirty_ = true;
         }
-        ColliderShape s = c.Describe();
-        bool trig = c.isTrigger && !cp.controller;
-        bool reshape = !cp.built || !(s == cp.builtShape) || trig != cp.builtTrigger;
         if (cp.body) {
             if (rel != cp.relPose) {
                 cp.relPose = rel;
@@ -59,6 +67,7 @@ void PhysicsWorld::SyncFromScene(bool) {
             bp.needsRebuild = true;
             structureDirty_ = true;
         }
+        if (!walk) continue;
         uint64_t ids, pose;
         ChainHash(&bp.rb->transform(), ids, pose);
         if (ids != bp.chainIds) {
@@ -97,8 +106,13 @@ void PhysicsWorld::SyncFromScene(bool) {
 void PhysicsWorld::SyncTransforms() {
     RefreshLayers();
     FlushStructure();
-    SyncFromScene(true);
+    // No transform changed and nothing was built since the last look: every chain is as it was,
+    // and only the colliders' own fields need a look.
+    bool walk = walkNeeded_ || Transform::changes() != syncedChanges_;
+    walkNeeded_ = false;
+    SyncFromScene(walk);
     FlushStructure();
+    syncedChanges_ = Transform::changes();
 }
 
 void PhysicsWorld::WriteBack() {
@@ -164,10 +178,15 @@ void PhysicsWorld::PlaceAttachedTriggers() {
 // second user index) instead of reaching through to the scene for every pair; the layers are
 // copied here, before anything in the step tests a pair.
 void PhysicsWorld::RefreshLayers() {
+    auto refresh = [this](btCollisionObject& o, int layer) {
+        if (o.getUserIndex2() == layer) return;
+        o.setUserIndex2(layer);
+        layersChanged_ = true;
+    };
     for (auto& u : colliders_)
-        if (u->object) u->object->setUserIndex2(u->collider->gameObject().layer());
+        if (u->object) refresh(*u->object, u->collider->gameObject().layer());
     for (auto& u : bodies_)
-        if (u->body) u->body->setUserIndex2(u->rb->gameObject().layer());
+        if (u->body) refresh(*u->body, u->rb->gameObject().layer());
 }
 
 void PhysicsWorld::SortWriteOrder() {

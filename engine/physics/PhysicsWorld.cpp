@@ -8,12 +8,6 @@
 
 #include "engine/physics/PhysicsContacts.h"
 
-PhysicsWorld& PhysicsWorld::Get() {
-    // Never destroyed: components may still unregister while the program exits.
-    static PhysicsWorld* w = new PhysicsWorld();
-    return *w;
-}
-
 PhysicsWorld::PhysicsWorld() {
     for (auto& row : collides_) row = 0xffffffffu;
     InstallContactCallbacks();
@@ -63,6 +57,7 @@ void PhysicsWorld::DestroyWorld() {
 void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
     a &= 31;
     b &= 31;
+    layersChanged_ = true;
     if (collide) {
         collides_[a] |= 1u << b;
         collides_[b] |= 1u << a;
@@ -85,6 +80,7 @@ void PhysicsWorld::ResetIfEmpty() {
     touching_.clear();
     writeOrder_.clear();
     events_.clear();
+    layersChanged_ = objectsChanged_ = true;
 }
 
 void PhysicsWorld::Register(Collider& c) {

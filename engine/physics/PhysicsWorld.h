@@ -127,7 +127,11 @@ struct SweepHit {
 
 class PhysicsWorld : public EngineSystem {
 public:
-    static PhysicsWorld& Get();
+    static PhysicsWorld& Get() {
+        // Never destroyed: components may still unregister while the program exits.
+        static PhysicsWorld* w = new PhysicsWorld();
+        return *w;
+    }
 
     void Register(Collider& c);
     void Unregister(Collider& c, bool notify);
@@ -145,6 +149,8 @@ public:
 
     bool LayersCollide(int a, int b) const { return (collides_[a & 31] >> (b & 31)) & 1u; }
     void SetLayersCollide(int a, int b, bool collide);
+    // A layer rule or an object's layer changed since the last step's contacts were found.
+    bool layersChanged() const { return layersChanged_; }
 
     // Queries.
     bool QueryRay(const Vector3& origin, const Vector3& dir, float maxDistance, int mask, QueryTriggerInteraction q,
@@ -187,7 +193,8 @@ private:
     void RemoveBody(BodyProxy& bp);
     void ApplyBodyParams(BodyProxy& bp, float dt);
     void ApplyPending(BodyProxy& bp, float dt);
-    void SyncFromScene(bool fullCheck);
+    // Without `walk`, only the colliders' shapes and the bodies' kinds are looked at.
+    void SyncFromScene(bool walk);
     void SortWriteOrder();
     void RefreshLayers();
     void PlaceOwnObject(ColliderProxy& cp);
@@ -224,6 +231,14 @@ private:
     bool bodyOrderDirty_ = true;
     std::vector<BodyProxy*> writeOrder_;
     uint32_t collides_[32];
+    bool layersChanged_ = true;
+    // Bullet's objects were added, removed or rebuilt since the last step's contacts were found:
+    // its manifolds may have come or gone.
+    bool objectsChanged_ = true;
+    // Scene synchronisation: the transform changes seen by the last one, and whether proxies were
+    // made or rebuilt since, so that their chains must be walked again.
+    uint64_t syncedChanges_ = 0;
+    bool walkNeeded_ = true;
     Vector3 gravity_{0, -9.81f, 0};
 
     struct Pair {

@@ -91,14 +91,17 @@ Vector3 Rigidbody::worldCenterOfMass() const {
 void Rigidbody::MovePosition(const Vector3& p) {
     movePosition_ = p;
     hasMove_ = true;
+    pending_ = true;
 }
 
 void Rigidbody::MoveRotation(const Quaternion& q) {
     moveRotation_ = q;
     hasTurn_ = true;
+    pending_ = true;
 }
 
 void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
+    pending_ = true;
     switch (mode) {
     case ForceMode::Force: force_ += f; break;
     case ForceMode::Acceleration: force_ += f * mass; break;
@@ -116,6 +119,7 @@ void Rigidbody::AddForceAtPosition(const Vector3& f, const Vector3& p, ForceMode
 }
 
 void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
+    pending_ = true;
     switch (mode) {
     case ForceMode::Force: torque_ += t; break;
     case ForceMode::Acceleration: angularAcceleration_ += t; break;
@@ -140,9 +144,15 @@ void Rigidbody::AddExplosionForce(float explosionForce, const Vector3& explosion
     AddForce(dir * (explosionForce * scale), mode);
 }
 
-void Rigidbody::Sleep() { sleepRequest_ = 1; }
+void Rigidbody::Sleep() {
+    sleepRequest_ = 1;
+    pending_ = true;
+}
 
-void Rigidbody::WakeUp() { sleepRequest_ = 2; }
+void Rigidbody::WakeUp() {
+    sleepRequest_ = 2;
+    pending_ = true;
+}
 
 bool Rigidbody::IsSleeping() const {
     if (sleepRequest_ == 1) return true;

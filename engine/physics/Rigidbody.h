@@ -92,4 +92,5 @@ private:
     bool velocitySet_ = false, angularVelocitySet_ = false;
     Vector3 velocity_, angularVelocity_;  // used until the body exists in the simulation
     int sleepRequest_ = 0;                // 1 sleep, 2 wake
+    bool pending_ = false;                // any of the above asked for since the last step
 };

@@ -63,6 +63,9 @@ public:
     // Bumped on every change of this transform's local pose; systems that mirror poses
     // (physics, rendering) compare it with what they saw last.
     uint32_t version() const { return version_; }
+    // Counts every change of any transform's local pose or parent: a system mirroring poses can
+    // tell that nothing at all moved since it last looked.
+    static uint64_t changes() { return changes_; }
     bool hasChanged = false;
 
 private:
@@ -70,5 +73,6 @@ private:
     Quaternion localRotation_ = Quaternion::identity();
     Vector3 localScale_ = Vector3::one;
     uint32_t version_ = 0;
+    static inline uint64_t changes_ = 0;
     void Touched();
 };
