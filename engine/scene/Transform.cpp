@@ -166,7 +166,6 @@ void Transform::SetAsLastSibling() {
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     SceneObject& self = gameObject();
     if (newParent == parent()) return;
-    ++changes_;
     if (newParent && newParent->IsChildOf(*this)) {
         Debug::LogError("SetParent: " + self.name + " cannot become a child of its own descendant");
         return;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 
 #include "PhysicsFixture.h"
 #include "tests/support/CaseName.h"
@@ -272,3 +273,57 @@ TEST_F(PhysicsTest, BodiesThatDoNotTouchSleepEachOnItsOwn) {
     EXPECT_FALSE(restless->IsSleeping());
     EXPECT_TRUE(quiet->IsSleeping());
 }
+
+namespace {
+
+// Something done to a box asleep on the floor, and where the box must be a little later.
+struct SleeperCase {
+    const char* name;
+    std::function<void(Rigidbody&, Collider& floor)> act;
+    int steps;
+    std::function<bool(const Rigidbody&)> reached;
+};
+
+class SleeperTest : public PhysicsTest, public ::testing::WithParamInterface<SleeperCase> {};
+
+}  // namespace
+
+TEST_P(SleeperTest, WhatIsDoneToASleepingBodyReachesIt) {
+    auto* floor = Floor();
+    auto* rb = Body(Box("B", Vector3(0, 0.5f, 0), Vector3::one));
+    Seconds(3);
+    ASSERT_TRUE(rb->IsSleeping());
+    GetParam().act(*rb, *floor);
+    Steps(GetParam().steps);
+    Vector3 p = rb->transform().position();
+    EXPECT_TRUE(GetParam().reached(*rb)) << "at " << p.x << ", " << p.y << ", " << p.z;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sleepers, SleeperTest,
+    ::testing::Values(
+        SleeperCase{"a push lifts it", [](Rigidbody& rb, Collider&) { rb.AddForce(Vector3(0, 5, 0), ForceMode::VelocityChange); }, 2,
+                    [](const Rigidbody& rb) { return rb.transform().position().y > 0.6f; }},
+        SleeperCase{"a twist turns it",
+                    [](Rigidbody& rb, Collider&) { rb.AddTorque(Vector3(0, 3, 0), ForceMode::VelocityChange); }, 5,
+                    [](const Rigidbody& rb) { return std::fabs(Mathf::DeltaAngle(rb.transform().eulerAngles().y, 0)) > 5; }},
+        SleeperCase{"MovePosition places it", [](Rigidbody& rb, Collider&) { rb.MovePosition(Vector3(3, 0.5f, 0)); }, 1,
+                    [](const Rigidbody& rb) { return std::fabs(rb.position().x - 3) < 0.01f; }},
+        SleeperCase{"a new parent keeping its local pose carries it",
+                    [](Rigidbody& rb, Collider&) {
+                        SceneObject* shelf = World::Get().CreateObject("Shelf");
+                        shelf->transform().SetPosition(Vector3(5, 2, 0));
+                        rb.transform().SetParent(&shelf->transform(), false);
+                    },
+                    1, [](const Rigidbody& rb) { return std::fabs(rb.position().x - 5) < 1e-3f && rb.position().y > 2; }},
+        SleeperCase{"a layer that ignores the floor lets it fall once woken",
+                    [](Rigidbody& rb, Collider&) {
+                        rb.gameObject().SetLayer(8);
+                        Physics::IgnoreLayerCollision(8, 0);
+                        rb.WakeUp();
+                    },
+                    50, [](const Rigidbody& rb) { return rb.transform().position().y < -1; }},
+        SleeperCase{"the floor taken away lets it fall",
+                    [](Rigidbody&, Collider& floor) { floor.transform().SetPosition(Vector3(0, -0.5f, 40)); }, 50,
+                    [](const Rigidbody& rb) { return rb.transform().position().y < -1; }}),
+    [](const auto& info) { return CaseName(info.index, info.param.name); });
