@@ -179,7 +179,7 @@ void UIController::MenuKeys() {
     if (escape && isCookBookOpen()) CloseCookBook();
     else if ((escape || start) && CanPauseNow()) PauseGame();
     else if (IsActive(settingsScreen) && back) CloseSettings();
-    else if (IsActive(pauseMenu) && back) ResumeGame();
+    else if (IsActive(pauseMenu) && (back || start)) ResumeGame();
 }
 
 void UIController::PauseIfAllowed() {

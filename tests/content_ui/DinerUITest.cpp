@@ -373,6 +373,41 @@ TEST_F(DinerUI, EscapePausesPlayWithTheRestartButtonAndResumes) {
     EXPECT_TRUE(Shown("Canvas/Hud/Crosshair"));
 }
 
+TEST_F(DinerUI, EachDevicesPauseKeyPausesAndThePressAgainResumes) {
+    static int pad = -1;
+    auto padButton = [](GamepadButton b) {
+        return [b] {
+            if (pad < 0) pad = InputDevices::InjectGamepadAdded();
+            InputDevices::InjectGamepadButton(pad, b, true);
+            Frame();
+            InputDevices::InjectGamepadButton(pad, b, false);
+            Frame();
+        };
+    };
+    struct Case {
+        const char* device;
+        std::function<void()> pause, resume;
+    } cases[] = {
+        {"keyboard Escape twice", [] { Key(KeyCode::Escape); }, [] { Key(KeyCode::Escape); }},
+        {"gamepad Start twice", padButton(GamepadButton::Start), padButton(GamepadButton::Start)},
+        {"gamepad Start, then East", padButton(GamepadButton::Start), padButton(GamepadButton::East)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        pad = -1;
+        Build();
+        StartEndlessFromTheMenu();
+        if (HasFatalFailure()) return;
+        c.pause();
+        ASSERT_TRUE(Shown("Canvas/Pause"));
+        EXPECT_EQ(Time::timeScale(), 0);
+        c.resume();
+        EXPECT_FALSE(Shown("Canvas/Pause"));
+        EXPECT_EQ(Time::timeScale(), 1);
+        EXPECT_FALSE(PlayerController::blockGlobal);
+    }
+}
+
 TEST_F(DinerUI, SettingsOpenedFromTheMenuStoreEachControlAndEscapeGoesBack) {
     Seconds(0.6f);
     Click("Canvas/MainMenu/Buttons/Settings");
