@@ -7,26 +7,13 @@
 #pragma ztest always
 #pragma zwrite off
 #pragma cull off
-uniform mat4 ng_MatrixVP;
-uniform mat4 ng_ObjectToWorld;
+#include "Vertex2D.glsl"
 uniform vec4 ng_ScreenParams;
 uniform vec4 ng_ZBufferParams;
 uniform sampler2D _MainTex;
 uniform sampler2D _CameraDepthTexture;
 uniform float _AlphaTexture = 0.0;
 uniform vec4 _ViewOrigin = vec4(0.0, 0.0, 0.0, 0.0);
-#ifdef VERTEX
-layout(location = 0) in vec2 ng_Position2D;
-layout(location = 1) in vec2 ng_UV2D;
-layout(location = 2) in vec4 ng_Color2D;
-out vec2 v_UV;
-out vec4 v_Color;
-void main() {
-    v_UV = ng_UV2D;
-    v_Color = ng_Color2D;
-    gl_Position = ng_MatrixVP * (ng_ObjectToWorld * vec4(ng_Position2D, 0.0, 1.0));
-}
-#endif
 #ifdef FRAGMENT
 in vec2 v_UV;
 in vec4 v_Color;
