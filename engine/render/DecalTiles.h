@@ -18,8 +18,10 @@ public:
     explicit DecalTiles(int tileShift = kTileShift);
 
     // A mark: the world-to-box matrix's first three rows, its colour, and the whole pixels
-    // [x0, x1) x [y0, y1) it may touch.
-    void Add(const float worldToBoxRows[12], const Color& colour, int x0, int y0, int x1, int y1);
+    // [x0, x1) x [y0, y1) it may touch. `corners`, when given, are the box's eight corners on
+    // screen (x, y in pixels): tiles of the rectangle that the box's outline on screen does not
+    // reach (within a pixel) are then left out of the lists.
+    void Add(const float worldToBoxRows[12], const Color& colour, int x0, int y0, int x1, int y1, const float* corners = nullptr);
     // Sorts the marks added since the last Clear into the tiles of a width x height target; false
     // (the lists left as they were) when the marks and the target are those of the last Bin.
     bool Bin(int width, int height);
@@ -44,14 +46,23 @@ public:
     // each way and cut to the target (so possibly empty); false when a corner lies behind
     // `nearClip`, where the box reaches behind the camera and has no rectangle.
     // `clip` is the view-projection times the box-to-world matrix.
-    static bool ScreenRect(const Matrix4x4& clip, float nearClip, int width, int height, std::array<int, 4>& rect);
+    // `corners`, when given, receives the eight corners on screen (16 floats).
+    static bool ScreenRect(const Matrix4x4& clip, float nearClip, int width, int height, std::array<int, 4>& rect,
+                           float* corners = nullptr);
 
 private:
-    template <class F> void ForTiles(const std::array<int, 4>& r, F&& f) const;
+    // The tiles of mark n's rectangle that its outline reaches.
+    template <class F> void ForTiles(uint32_t n, F&& f) const;
+    // Outward edges (unit normal x, y and offset: n.p + c is the distance outside) of the convex
+    // outline of eight points, into edges_; their number (0 when the points enclose no area).
+    uint32_t AddOutline(const float corners[16]);
 
     int shift_;
     std::vector<float> marks_, binnedMarks_;
     std::vector<std::array<int, 4>> rects_, binnedRects_;
+    // Per mark: its first edge in edges_ and how many (none: the whole rectangle).
+    std::vector<std::array<uint32_t, 2>> outlines_;
+    std::vector<float> edges_, binnedEdges_;
     std::vector<uint32_t> table_, list_;
     std::vector<float> runs_;
     int tilesX_ = 0, binnedWidth_ = -1, binnedHeight_ = -1;

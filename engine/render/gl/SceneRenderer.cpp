@@ -647,9 +647,10 @@ void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarge
             float rows[12] = {wb(0, 0), wb(0, 1), wb(0, 2), wb(0, 3), wb(1, 0), wb(1, 1), wb(1, 2), wb(1, 3),
                               wb(2, 0), wb(2, 1), wb(2, 2), wb(2, 3)};
             std::array<int, 4> r;
-            if (canTile && DecalTiles::ScreenRect(vp * p.boxToWorld, cam.nearClipPlane, w, h, r)) {
+            float corners[16];
+            if (canTile && DecalTiles::ScreenRect(vp * p.boxToWorld, cam.nearClipPlane, w, h, r, corners)) {
                 if (r[2] <= r[0] || r[3] <= r[1]) continue;
-                batchTiles().Add(rows, Color(colour.r, colour.g, colour.b, colour.a * d->fadeFactor), r[0], r[1], r[2], r[3]);
+                batchTiles().Add(rows, Color(colour.r, colour.g, colour.b, colour.a * d->fadeFactor), r[0], r[1], r[2], r[3], corners);
                 continue;
             }
             instanceData_.insert(instanceData_.end(), p.boxToWorld.m, p.boxToWorld.m + 16);

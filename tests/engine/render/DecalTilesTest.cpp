@@ -123,6 +123,29 @@ TEST(DecalTiles, ThePassDrawsOverEachRunOfTilesWithMarksCutToTheTarget) {
     EXPECT_TRUE(t.runs().empty());
 }
 
+TEST(DecalTiles, TilesOfTheRectangleThatTheBoxOutlineMissesAreLeftOut) {
+    // A box seen corner on: a diamond over a 32 x 32 target, its eight corners in pairs.
+    const float diamond[16] = {16, 0, 32, 16, 16, 32, 0, 16, 16, 0, 32, 16, 16, 32, 0, 16};
+    const float rows[12] = {};
+    DecalTiles t;  // tiles of 4 pixels
+    t.Add(rows, Color(1, 1, 1, 1), 0, 0, 32, 32, diamond);
+    t.Bin(32, 32);
+    auto listed = [&](int tx, int ty) { return !TileEntries(t, tx, ty).empty(); };
+    struct Tile {
+        int x, y;
+        bool in;
+    };
+    for (Tile k : {Tile{0, 0, false}, Tile{7, 0, false}, Tile{0, 7, false}, Tile{7, 7, false}, Tile{0, 1, false},
+                   Tile{1, 1, true}, Tile{3, 0, true}, Tile{4, 0, true}, Tile{3, 3, true}, Tile{0, 3, true}, Tile{7, 4, true}})
+        EXPECT_EQ(listed(k.x, k.y), k.in) << "tile " << k.x << "," << k.y;
+    // Without its corners the mark keeps every tile of its rectangle.
+    t.Clear();
+    t.Add(rows, Color(1, 1, 1, 1), 0, 0, 32, 32);
+    t.Bin(32, 32);
+    EXPECT_TRUE(listed(0, 0));
+    EXPECT_EQ(t.list().size(), size_t(64) * 2);
+}
+
 // A unit box a few metres in front of a camera, and the same box reaching behind it.
 TEST(DecalTiles, AScreenRectCoversTheBoxAndNoneExistsForABoxBehindTheCamera) {
     Matrix4x4 proj = Matrix4x4::Perspective(60, 2, 0.1f, 100);
