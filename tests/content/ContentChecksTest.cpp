@@ -65,6 +65,17 @@ const std::map<int, std::vector<int>> kDishNeeds = {{0, {0, 12}}, {1, {1, 2}}, {
 // The base an assembled dish is set down as on the assembly station.
 const std::map<int, int> kDishBase = {{0, 0}, {1, 1}, {20, 20}, {38, 27}, {37, 27}};
 
+uint32_t Rgb(const Color& c) { return uint32_t(c.r * 255) << 16 | uint32_t(c.g * 255) << 8 | uint32_t(c.b * 255); }
+
+// A customer's look: the colours of all its parts, in order.
+std::vector<uint32_t> Look(const Customer& c) {
+    std::vector<uint32_t> look;
+    for (MeshRenderer* r : c.gameObject().GetComponentsInChildren<MeshRenderer>(true))
+        if (r->mesh)
+            for (const Color& col : r->mesh->colors) look.push_back(Rgb(col));
+    return look;
+}
+
 // A shipped scene built as the game builds it but not started, so that what the designer wrote
 // can be read before any behaviour has run.
 class SceneContent : public ::testing::TestWithParam<const char*> {
@@ -247,12 +258,7 @@ TEST_P(SceneContent, TheQueueSendsAtLeastSixCustomersThatLookDifferentAndWalkTur
         EXPECT_EQ(walk->type, AnimatorParameterType::Bool);
         EXPECT_EQ(speed->type, AnimatorParameterType::Float);
         EXPECT_NE(anim->controller->FindState("Give"), nullptr) << "paying plays Give";
-        // A customer's look: the colours of all its parts, in order.
-        std::vector<uint32_t> look;
-        for (MeshRenderer* r : c->gameObject().GetComponentsInChildren<MeshRenderer>(true))
-            if (r->mesh)
-                for (const Color& col : r->mesh->colors) look.push_back(uint32_t(col.r * 255) << 16 | uint32_t(col.g * 255) << 8 | uint32_t(col.b * 255));
-        looks.insert(look);
+        looks.insert(Look(*c));
     }
     EXPECT_EQ(looks.size(), q->allCustomers.size()) << "two customers look the same";
 }
@@ -384,6 +390,23 @@ TEST_P(StoryContent, EveryReactionTheNightsUseNamesADialogThatExistsOrAnIdSometh
         }
     for (const auto& [id, where] : sent) EXPECT_TRUE(answered.count(id)) << where << " sends \"" << id << "\", which nothing answers";
     for (const auto& [id, where] : started) EXPECT_NE(Dialog(id), nullptr) << where << " starts dialog " << id;
+}
+
+TEST_P(StoryContent, EveryoneOfTheCastHasALookAndASpeakerColourOfTheirOwn) {
+    std::map<std::vector<uint32_t>, std::string> looks;
+    std::map<uint32_t, std::string> colours;
+    // The interface's own voices come before the cast's: the phone and Dell's notes among them.
+    constexpr int kInterfaceVoices = 9;
+    for (int i = 0; i < kInterfaceVoices; ++i) colours[Rgb(dialogs->charactersInfo[size_t(i)].characterTextColor)] = "the interface";
+    for (Customer* c : Cast()) {
+        const std::string name = c->gameObject().name;
+        auto look = looks.emplace(Look(*c), name);
+        EXPECT_TRUE(look.second) << name << " looks just like " << look.first->second;
+        ASSERT_GE(c->customerID, kInterfaceVoices) << name << " speaks in one of the interface's colours";
+        ASSERT_LT(c->customerID, int(dialogs->charactersInfo.size())) << name;
+        auto colour = colours.emplace(Rgb(dialogs->charactersInfo[size_t(c->customerID)].characterTextColor), name);
+        EXPECT_TRUE(colour.second) << name << " speaks in the colour of " << colour.first->second;
+    }
 }
 
 // The recipe book's pages in order, each with its title and the dishes it teaches.
