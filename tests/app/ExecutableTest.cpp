@@ -9,12 +9,15 @@
 
 #include "tests/app/RunGame.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "tests/support/EngineScope.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 class Executable : public ::testing::Test {
 protected:
+    // A test that reads the run's stored preferences opens them here; the scope closes them again.
+    EngineScope scope;
     void SetUp() override {
         dir = fs::temp_directory_path() / ("ng-exe-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -35,7 +35,7 @@
 // Resets every global of the engine when a test starts and again when it ends, so that no test
 // sees what another left behind: the world (scene, clock), loaded templates, the interface system
 // and its input, the time scale, the random seed, input devices, their driver and legacy axes, the
-// string table, stored preferences and the leaderboard, the audio output and the mixer's levels,
+// string table, stored preferences (in memory) and the leaderboard, the audio output and the mixer's levels,
 // the physics settings and layer matrix, the navigation mesh and its settings, the scene lighting,
 // the render pipeline's settings and passes, queued 2D drawing, the cursor (its image too), the
 // link opener, the frame pacing (vsync, no frame cap) and a request to quit; a test that points
@@ -105,6 +105,8 @@ private:
         Input::ResetAxes();
         Localization::Reset();
         if (!keepPreferences) {
+            // Back in memory, should a test have opened a store on a file of its own.
+            if (!PlayerPrefs::Store().path().empty()) PlayerPrefs::Store().Open(":memory:");
             PlayerPrefs::DeleteAll();
             Leaderboard::Main().Clear();
         }

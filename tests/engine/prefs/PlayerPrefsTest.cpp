@@ -7,6 +7,7 @@
 #include "engine/prefs/PolledPref.h"
 
 #include "PrefsTestUtil.h"
+#include "tests/support/EngineScope.h"
 
 using namespace prefstest;
 
@@ -14,7 +15,8 @@ namespace {
 
 class PlayerPrefsTest : public ::testing::Test {
 protected:
-    void TearDown() override { PlayerPrefs::Store().Open(":memory:"); }
+    // Puts the store back in memory after the test.
+    EngineScope scope;
     TempDir dir;
     LogCapture log;
 };
