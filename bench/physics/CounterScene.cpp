@@ -7,7 +7,7 @@ CounterScene CounterScene::Make(bool pile) {
     CounterScene s;
     s.counterSize = Vector3(10, 0.9f, pile ? 1.2f : 2.0f);
     // The sides alone: the collider's hull is the same with or without the caps.
-    Mesh cylinder = MeshBuilder::Cylinder(0.045f, 0.1f, 12, false);
+    Mesh cylinder = MeshBuilder::Cylinder(s.cylinderRadius, s.cylinderHeight, 12, false);
     s.cylinderVertices = std::move(cylinder.vertices);
     s.cylinderIndices = std::move(cylinder.indices);
     Random::InitState(3);

@@ -21,6 +21,7 @@ struct CounterScene {
     Vector3 floorPosition{0, -0.5f, 0}, floorSize{30, 1, 30};
     Vector3 counterPosition{0, 0.45f, 0}, counterSize;
     Vector3 boxSize{0.09f, 0.06f, 0.12f};
+    float cylinderRadius = 0.045f, cylinderHeight = 0.1f;
     std::vector<Vector3> cylinderVertices;
     std::vector<uint32_t> cylinderIndices;
     std::vector<CounterItem> items;

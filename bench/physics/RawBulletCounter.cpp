@@ -10,6 +10,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/physics/ApartPairs.h"
+
 namespace {
 
 btVector3 Bt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
@@ -43,6 +45,14 @@ public:
         m_islandManager = new (btAlignedAlloc(sizeof(TouchingIslands), 16)) TouchingIslands();
     }
 };
+
+// Bullet's own test comes first: a pair with neither side awake is passed over anyway.
+void SkipApartPairs(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if ((a->isActive() || b->isActive()) && ApartAndEmpty(pair)) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
 
 btScalar MeanFriction(const btCollisionObject* a, const btCollisionObject* b) { return (a->getFriction() + b->getFriction()) / 2; }
 btScalar MeanRestitution(const btCollisionObject* a, const btCollisionObject* b) {
@@ -93,6 +103,7 @@ struct RawBulletCounter::Impl {
         dispatcher.registerCollisionCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE, &multipoint);
         dispatcher.registerCollisionCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &multipoint);
         dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE, &multipoint);
+        if (s.skipApartPairs) dispatcher.setNearCallback(&SkipApartPairs);
         if (s.sweepAndPrune) broadphase = std::make_unique<bt32BitAxisSweep3>(btVector3(-1000, -1000, -1000), btVector3(1000, 1000, 1000), 65535);
         else broadphase = std::make_unique<btDbvtBroadphase>();
         world = std::make_unique<ReferenceWorld>(&dispatcher, broadphase.get(), &solver, &config);
@@ -175,7 +186,14 @@ RawBulletCounter::RawBulletCounter(const CounterScene& scene, const RawBulletSet
     w.AddFixed(w.Box(scene.floorSize), scene.floorPosition);
     w.AddFixed(w.Box(scene.counterSize), scene.counterPosition);
     btCollisionShape* box = w.Box(scene.boxSize);
-    btCollisionShape* cylinder = w.Hull(scene.cylinderVertices);
+    btCollisionShape* cylinder = nullptr;
+    if (settings.cylinders) {
+        btVector3 half(scene.cylinderRadius, scene.cylinderHeight / 2, scene.cylinderRadius);
+        w.shapes.push_back(std::make_unique<btCylinderShape>(half));
+        cylinder = w.shapes.back().get();
+    } else {
+        cylinder = w.Hull(scene.cylinderVertices);
+    }
     for (const CounterItem& item : scene.items) w.AddBody(item.box ? box : cylinder, item, CounterScene::kStep);
     Step();
 }

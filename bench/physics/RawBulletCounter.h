@@ -6,9 +6,12 @@
 
 #include "CounterScene.h"
 
+// The defaults are the engine's.
 struct RawBulletSettings {
     bool sweepAndPrune = false;  // the broad phase: sweep and prune, or (as the engine) the dynamic tree
     float deactivationTime = 1.0f;  // seconds below the sleep thresholds before a body sleeps
+    bool cylinders = false;  // the round items as Bullet's own cylinders, or (as the engine) hulls of their mesh
+    bool skipApartPairs = true;  // the engine's near callback rule (engine/physics/ApartPairs.h), or Bullet's own
 };
 
 class RawBulletCounter {

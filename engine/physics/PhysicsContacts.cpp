@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "engine/physics/ApartPairs.h"
 #include "engine/scene/SceneObject.h"
 
 namespace {
@@ -102,14 +103,9 @@ protected:
 
 }  // namespace
 
-namespace {
-
-// The broad phase keeps pairs whose padded boxes overlap, so most of the pairs among loose items
-// a hand apart are not near at all. Two convex shapes whose own boxes (which already reach past
-// the contact threshold) are apart and whose manifold is empty would get no point from the narrow
-// phase, and lose none: it is passed over. A pair's first pass always runs, so that its algorithm
-// and manifold are made when they always were and the solver sees contacts in the same order.
-bool ApartAndEmpty(const btBroadphasePair& pair, const btCollisionObject* a, const btCollisionObject* b) {
+bool ApartAndEmpty(const btBroadphasePair& pair) {
+    auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     if (!pair.m_algorithm || !a->getCollisionShape()->isConvex() || !b->getCollisionShape()->isConvex()) return false;
     const btBroadphaseProxy* p0 = pair.m_pProxy0;
     const btBroadphaseProxy* p1 = pair.m_pProxy1;
@@ -121,8 +117,6 @@ bool ApartAndEmpty(const btBroadphasePair& pair, const btCollisionObject* a, con
         if (manifolds[i]->getNumContacts() > 0) return false;
     return true;
 }
-
-}  // namespace
 
 // Layers can change at any time: pairs made earlier are checked again before each narrow phase.
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
@@ -140,7 +134,7 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
         }
         return;
     }
-    if (ApartAndEmpty(pair, a, b)) return;
+    if (ApartAndEmpty(pair)) return;
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 

@@ -302,7 +302,8 @@ TEST_P(SleeperTest, WhatIsDoneToASleepingBodyReachesIt) {
 INSTANTIATE_TEST_SUITE_P(
     Sleepers, SleeperTest,
     ::testing::Values(
-        SleeperCase{"a push lifts it", [](Rigidbody& rb, Collider&) { rb.AddForce(Vector3(0, 5, 0), ForceMode::VelocityChange); }, 2,
+        SleeperCase{"a push lifts it",
+                    [](Rigidbody& rb, Collider&) { rb.AddForce(Vector3(0, 5, 0), ForceMode::VelocityChange); }, 2,
                     [](const Rigidbody& rb) { return rb.transform().position().y > 0.6f; }},
         SleeperCase{"a twist turns it",
                     [](Rigidbody& rb, Collider&) { rb.AddTorque(Vector3(0, 3, 0), ForceMode::VelocityChange); }, 5,
