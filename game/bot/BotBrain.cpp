@@ -155,7 +155,7 @@ void BotBrain::ReadOrder() {
     if (!gm) return;
     Customer* c = CustomersController::instance ? CustomersController::instance->GetCurrentCustomer() : nullptr;
     if (!c)
-        for (Customer* x : FindObjectsOfType<Customer>())
+        for (Customer* x : Registered<Customer>::LiveInHierarchyOrder())
             if (x->DidOrder() && x->canInteract) c = x;
     // The order counts once it is up on the whiteboard, as it does for a person.
     if (!c || !c->DidOrder() || c->followPlayer) return;

@@ -162,8 +162,9 @@ bool BotKitchen::Obtainable(int id) const {
 }
 
 Collider* BotKitchen::TriggerOf(const SceneObject& o) {
-    for (Collider* c : o.GetComponents<Collider>())
-        if (c->isTrigger && c->enabled()) return c;
+    // Asked for every grill and station about every item: no list of the colliders is made.
+    for (const auto& comp : o.components())
+        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->isTrigger && c->enabled()) return c;
     return nullptr;
 }
 

@@ -16,6 +16,8 @@
 #include "game/core/PlayerController.h"
 
 namespace {
+// The pitches a throw is aimed over, in degrees.
+constexpr float kThrowPitchFrom = -30, kThrowPitchTo = 85, kThrowPitchStep = 0.25f;
 constexpr float kArrive = 0.06f;
 constexpr int kAngles = 24;
 constexpr int kPathChecks = 6;
@@ -89,8 +91,18 @@ bool BotPlaceTask::AimThrow(const Vector3& eye, const Vector3& target, const Vec
     Vector3 d = target - eye;
     yaw = std::atan2(d.x, d.z) * Mathf::Rad2Deg;
     float best = 1e9f;
-    for (float p = -30; p <= 85; p += 0.25f) {
-        Quaternion r = Quaternion::Euler(p, yaw, 0);
+    // Quaternion::Euler(p, yaw, 0) term by term, with the turns that do not change along the
+    // sweep made once: a plan tries dozens of stands, each sweeping 461 pitches.
+    static const std::vector<Quaternion> pitches = [] {
+        std::vector<Quaternion> out;
+        for (float p = kThrowPitchFrom; p <= kThrowPitchTo; p += kThrowPitchStep) out.push_back(Quaternion::AngleAxis(p, Vector3::right));
+        return out;
+    }();
+    static const Quaternion noRoll = Quaternion::AngleAxis(0, Vector3::forward);
+    const Quaternion turn = Quaternion::AngleAxis(yaw, Vector3::up);
+    size_t step = 0;
+    for (float p = kThrowPitchFrom; p <= kThrowPitchTo; p += kThrowPitchStep, ++step) {
+        Quaternion r = turn * pitches[step] * noRoll;
         Vector3 start = eye + r * hold;
         Vector3 fwd = r * Vector3::forward;
         Vector3 to = target - start;

@@ -4,6 +4,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Task.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/Registered.h"
 #include "game/core/TriggerObject.h"
 #include "game/flow/DialogCustomer.h"
 #include "game/flow/OrdedItemNew.h"
@@ -17,7 +18,7 @@ class Transform;
 // (through its day's dialog in the story, by a random draw otherwise), checks every item thrown
 // or dropped onto it against the order, pays, and walks out. A bound action can turn one into
 // the killer who chases the player.
-class Customer : public TriggerObject, public DialogCustomer {
+class Customer : public TriggerObject, public DialogCustomer, public Registered<Customer> {
 public:
     // The killer chase is running.
     bool followPlayer = false;
