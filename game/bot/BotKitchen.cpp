@@ -102,6 +102,14 @@ void BotKitchen::Refresh() {
     stations_.clear();
     for (const Ref<CraftingStation>& st : stationRefs_)
         if (st && st->isActiveAndEnabled() && st->canInteract) stations_.push_back(st.get());
+    auto volumeOf = [](const SceneObject& o) -> std::optional<Aabb> {
+        if (Collider* t = TriggerOf(o)) return t->bounds();
+        return std::nullopt;
+    };
+    grillVolumes_.clear();
+    for (Grill* g : grills_) grillVolumes_.push_back(volumeOf(g->gameObject()));
+    stationVolumes_.clear();
+    for (CraftingStation* st : stations_) stationVolumes_.push_back(volumeOf(st->gameObject()));
     bins_.clear();
     for (const Ref<TriggerObject>& b : binRefs_)
         if (b && b->isActiveAndEnabled() && b->canInteract) bins_.push_back(b.get());
@@ -193,13 +201,12 @@ bool BotKitchen::SurfaceBelow(const Vector3& p, float depth, Vector3& hit, Colli
 
 Grill* BotKitchen::GrillUnder(const GrabObject& g) const {
     Vector3 p = g.transform().position();
-    for (Grill* grill : grills_) {
-        Collider* t = TriggerOf(grill->gameObject());
-        if (!t) continue;
-        Aabb b = t->bounds();
+    for (size_t i = 0; i < grills_.size(); ++i) {
+        if (!grillVolumes_[i]) continue;
+        Aabb b = *grillVolumes_[i];
         b.min -= Vector3(0.02f, 0.08f, 0.02f);
         b.max += Vector3(0.02f, 0.02f, 0.02f);
-        if (b.Contains(p)) return grill;
+        if (b.Contains(p)) return grills_[i];
     }
     return nullptr;
 }
@@ -213,8 +220,8 @@ CraftingStation* BotKitchen::StationHolding(const GrabObject& g) const {
 }
 
 bool BotKitchen::InStationVolume(const Vector3& p) const {
-    for (CraftingStation* s : stations_)
-        if (Collider* t = TriggerOf(s->gameObject()); t && t->bounds().Contains(p)) return true;
+    for (const std::optional<Aabb>& v : stationVolumes_)
+        if (v && v->Contains(p)) return true;
     return false;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -105,6 +106,9 @@ private:
     std::vector<GrabObject*> cooking_;
     std::vector<Grill*> grills_;
     std::vector<CraftingStation*> stations_;
+    // Their trigger volumes, in the same order, measured once a look-over: every item is tested
+    // against every one of them, and the fixtures never move.
+    std::vector<std::optional<Aabb>> grillVolumes_, stationVolumes_;
     std::vector<TriggerObject*> bins_;
     std::vector<FryerBasket*> baskets_;
     std::vector<CoffeeStation*> coffeeMachines_;
