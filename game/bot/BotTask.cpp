@@ -86,7 +86,8 @@ std::vector<Vector3> BotTask::PointingSpots(BotContext& ctx, const SceneObject& 
     const Vector3 feet = BotNavigator::Feet();
     const float eyeH = EyeHeight();
     const Vector3 mid = point ? *point : Middle(target);
-    auto CanPoint = [&](const Vector3& eye, const SceneObject& t) { return point ? CanPointAt(eye, t, mid) : BotTask::CanPoint(eye, t); };
+    // The target's middle is measured once: it stays put while the spots around it are tried.
+    auto CanPoint = [&](const Vector3& eye, const SceneObject& t) { return point ? CanPointAt(eye, t, mid) : FirstHit(eye, mid) == &t; };
     struct Spot {
         Vector3 p;
         float d;
