@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/data/Reflect.h"
+#include "engine/render/Draw2D.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/RawImage.h"
 
@@ -175,6 +176,8 @@ void RecipeDemo::OnEnable() { clock_ = 0; }
 void RecipeDemo::Update() {
     // The book stops the player, not time; the clip keeps to real time all the same.
     clock_ += Time::unscaledDeltaTime();
+    // Without a renderer (headless runs) nobody sees the page: the clock runs on, nothing is drawn.
+    if (!Draw2D::hasRenderer()) return;
     const float loop = loopSeconds > 0.1f ? loopSeconds : 0.1f;
     DrawFrame(std::fmod(clock_, loop) / loop, image_);
     if (RawImage* img = target.get()) img->texture = &image_;
