@@ -86,6 +86,10 @@ void DialogController::Update() {
     if (blockSkipDialog || !ClickedThisFrame()) return;
     // The frame's click was given before the dialog started, whether or not this update ran first.
     if (Time::frameCount() == startFrame_) return;
+    if (Time::realtimeSinceStartup() - startTime_ < kDoublePressSeconds) {
+        skipFirstTime = false;
+        return;
+    }
     if (skipFirstTime) {
         skipFirstTime = false;
         return;
@@ -127,6 +131,7 @@ void DialogController::StartDialog(int index, bool onlyLastText, bool setSkipFir
     if (dialog->GetDialogShown() && !dialog->dialogsChildTexts[size_t(childTextCounter)].mainText)
         childTextCounter = GetCurrentDialogFirstMainText(index);
     startFrame_ = Time::frameCount();
+    startTime_ = Time::realtimeSinceStartup();
     // The click that started the dialog is the one to swallow when there was one this frame.
     skipFirstTime = setSkipFirstTimeTrue && !ClickedThisFrame();
 

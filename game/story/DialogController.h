@@ -28,6 +28,8 @@ public:
     Ref<LocalizeStringEvent> localizeStringEvent;
     // Seconds of real time per letter.
     float letterShowSpeed = 0.002f;
+    // Presses this soon after a dialog starts belong to the press that started it.
+    static constexpr double kDoublePressSeconds = 0.15;
     // Speakers, by character id.
     std::vector<CharacterInfo> charactersInfo;
     std::vector<DialogObject> allDialogs;
@@ -72,6 +74,9 @@ private:
     bool skipFirstTime = false;
     // Clicks of the frame in which the current dialog started never count against it.
     uint64_t startFrame_ = UINT64_MAX;
+    // Nor does the second press of a double press on what started it (real time, so a pause cannot
+    // stretch it).
+    double startTime_ = -1;
     int childTextCounter = 0;
     int currentDialog = -1;
 };

@@ -247,6 +247,44 @@ TEST_F(DialogTest, TheClickThatStartsADialogCannotEndIt) {
     }
 }
 
+TEST_F(DialogTest, ADoublePressOnWhatStartsADialogLeavesItsFirstTextShown) {
+    struct Case {
+        const char* name;
+        bool startedLater;  // started a frame after the press, asking for the next click to be ignored
+        int framesBetween;  // from the first press's release to the second press
+    } cases[] = {
+        {"quick double press", false, 1},
+        {"slower double press", false, 6},
+        {"quick double press, dialog started after the press", true, 1},
+        {"slower double press, dialog started after the press", true, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dc->allDialogs.clear();
+        events.clear();
+        Add(6, {true, true});
+        if (c.startedLater) {
+            Click();
+            dc->StartDialog(6, false, true);
+        } else {
+            starter->id = 6;
+            starter->SetEnabled(true);
+            Click();
+            starter->SetEnabled(false);
+        }
+        Step(c.framesBetween);
+        Click();
+        EXPECT_EQ(events, (std::vector<Ev>{{6, 0, false, false}})) << "the second press skipped the first text";
+        Step(10);
+        Click();
+        EXPECT_EQ(events.back(), Ev(6, 1, false, false)) << "the next press after it moves the dialog on";
+        Step(10);
+        Click();
+        EXPECT_EQ(events.back(), Ev(6, 1, true, false));
+        Step(2);
+    }
+}
+
 TEST_F(DialogTest, TheClickThatPressedSomethingIsTheOneSwallowedWhicheverUpdatesFirst) {
     // This starter updates after the controller: the controller has looked at the frame's click
     // before the dialog exists.
