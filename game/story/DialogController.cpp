@@ -217,7 +217,12 @@ void DialogController::StopDialog() {
 // Waits for the end of the frame so that the closing click is not also taken as an interaction.
 Task DialogController::ReleasePlayer() {
     co_await WaitForEndOfFrame();
-    if (PlayerController::instance) PlayerController::instance->ForceStopFocus();
+    if (PlayerController* p = PlayerController::instance) {
+        p->ForceStopFocus();
+        // A switch from the gamepad to the mouse during the dialog freed the pointer for the menus;
+        // play needs it captured again, or the mouse no longer turns the view.
+        p->LockCursor(false);
+    }
     PlayerController::ReturnToPlay();
     SetCrosshair(true);
 }

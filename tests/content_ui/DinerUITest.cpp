@@ -408,6 +408,62 @@ TEST_F(DinerUI, EachDevicesPauseKeyPausesAndThePressAgainResumes) {
     }
 }
 
+TEST_F(DinerUI, ADialogEndedWithAnyDeviceLeavesTheMouseTurningTheView) {
+    // A call begun on the gamepad and ended with the mouse switches devices while the crosshair is
+    // away: the menus' free pointer must not outlast the dialog.
+    struct Case {
+        const char* device;
+        bool startOnPad;
+        std::function<void()> press;
+    } cases[] = {
+        {"begun on the gamepad, ended with a click", true, [] {
+             InputDevices::InjectMouseButton(0, true);
+             Frame();
+             InputDevices::InjectMouseButton(0, false);
+             Frame();
+         }},
+        {"begun on the gamepad, ended with Enter", true, [] { Key(KeyCode::Return); }},
+        {"begun and ended with the mouse", false, [] {
+             InputDevices::InjectMouseButton(0, true);
+             Frame();
+             InputDevices::InjectMouseButton(0, false);
+             Frame();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        Build();
+        StartEndlessFromTheMenu();
+        if (HasFatalFailure()) return;
+        DialogController* dialogs = DialogController::instance;
+        DialogObject call;
+        call.dialogID = -40;
+        call.dialogName = "-40 test call";
+        call.dialogsChildTexts.push_back(DialogTextObject{});
+        call.dialogsChildTexts.back().mainText = true;
+        call.dialogsChildTexts.back().dialogText = "Hello?";
+        call.dialogsChildTexts.back().characterID = 0;
+        dialogs->allDialogs.push_back(call);
+        if (c.startOnPad) {
+            const int pad = InputDevices::InjectGamepadAdded();
+            InputDevices::InjectGamepadButton(pad, GamepadButton::West, true);
+            Frame();
+            InputDevices::InjectGamepadButton(pad, GamepadButton::West, false);
+            Frame();
+            ASSERT_TRUE(ui->gamepadMode);
+        }
+        dialogs->StartDialog(-40, false, false);
+        Seconds(0.5f);
+        ASSERT_TRUE(dialogs->isDialogActive());
+        c.press();
+        Frame(2);
+        ASSERT_FALSE(dialogs->isDialogActive());
+        EXPECT_FALSE(PlayerController::blockGlobal);
+        EXPECT_TRUE(Shown("Canvas/Hud/Crosshair"));
+        EXPECT_EQ(Cursor::lockState(), CursorLockMode::Locked) << "the mouse no longer turns the view";
+    }
+}
+
 TEST_F(DinerUI, SettingsOpenedFromTheMenuStoreEachControlAndEscapeGoesBack) {
     Seconds(0.6f);
     Click("Canvas/MainMenu/Buttons/Settings");
