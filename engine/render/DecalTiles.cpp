@@ -9,8 +9,8 @@ void DecalTiles::Add(const float rows[12], const Color& colour, int x0, int y0, 
     marks_.insert(marks_.end(), rows, rows + 12);
     marks_.insert(marks_.end(), {colour.r, colour.g, colour.b, colour.a});
     rects_.push_back({x0, y0, x1, y1});
-    uint32_t first = uint32_t(edges_.size() / 3);
-    outlines_.push_back({first, corners ? AddOutline(corners) : 0});
+    hasCorners_.push_back(corners != nullptr);
+    if (corners) corners_.insert(corners_.end(), corners, corners + 16);
 }
 
 uint32_t DecalTiles::AddOutline(const float c[16]) {
@@ -45,8 +45,8 @@ uint32_t DecalTiles::AddOutline(const float c[16]) {
 void DecalTiles::Clear() {
     marks_.clear();
     rects_.clear();
-    outlines_.clear();
-    edges_.clear();
+    corners_.clear();
+    hasCorners_.clear();
 }
 
 template <class F> void DecalTiles::ForTiles(uint32_t n, F&& f) const {
@@ -70,13 +70,21 @@ template <class F> void DecalTiles::ForTiles(uint32_t n, F&& f) const {
 // A counting sort: count each tile's marks, turn the counts into starts, then place the marks.
 bool DecalTiles::Bin(int width, int height) {
     // Marks and cameras mostly keep still: then the lists of the last frame still hold.
-    if (width == binnedWidth_ && height == binnedHeight_ && rects_ == binnedRects_ && marks_ == binnedMarks_ && edges_ == binnedEdges_)
+    if (width == binnedWidth_ && height == binnedHeight_ && rects_ == binnedRects_ && marks_ == binnedMarks_ &&
+        hasCorners_ == binnedHasCorners_ && corners_ == binnedCorners_)
         return false;
     binnedWidth_ = width;
     binnedHeight_ = height;
     binnedRects_ = rects_;
     binnedMarks_ = marks_;
-    binnedEdges_ = edges_;
+    binnedCorners_ = corners_;
+    binnedHasCorners_ = hasCorners_;
+    outlines_.clear();
+    edges_.clear();
+    for (size_t n = 0, c = 0; n < rects_.size(); ++n) {
+        uint32_t first = uint32_t(edges_.size() / 3);
+        outlines_.push_back({first, hasCorners_[n] ? AddOutline(&corners_[16 * c++]) : 0});
+    }
     const int size = 1 << shift_;
     tilesX_ = (width + size - 1) >> shift_;
     int tilesY = (height + size - 1) >> shift_;

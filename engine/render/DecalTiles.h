@@ -60,9 +60,13 @@ private:
     int shift_;
     std::vector<float> marks_, binnedMarks_;
     std::vector<std::array<int, 4>> rects_, binnedRects_;
+    // Per mark: its corners on screen (16 floats) or none, as added; outlines are worked out from
+    // them only when the lists are made again.
+    std::vector<float> corners_, binnedCorners_;
+    std::vector<uint8_t> hasCorners_, binnedHasCorners_;
     // Per mark: its first edge in edges_ and how many (none: the whole rectangle).
     std::vector<std::array<uint32_t, 2>> outlines_;
-    std::vector<float> edges_, binnedEdges_;
+    std::vector<float> edges_;
     std::vector<uint32_t> table_, list_;
     std::vector<float> runs_;
     int tilesX_ = 0, binnedWidth_ = -1, binnedHeight_ = -1;
