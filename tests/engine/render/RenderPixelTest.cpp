@@ -484,3 +484,42 @@ TEST_F(RenderFixture, EveryShippedShaderCompiles) {
     EXPECT_GE(compiled, 14);
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
+
+TEST_F(RenderFixture, ACameraOverPartOfTheWindowLeavesTheRestCleared) {
+    Camera* cam = MakeCamera({0, 0, -5}, {0, 0, 0}, Color(1, 0, 0));
+    Frame();
+    // Over the right half only: the left half is the window's clear, not what was drawn before.
+    cam->rect = Vector4(0.5f, 0, 0.5f, 1);
+    Frame();
+    Image img = Frame();
+    EXPECT_TRUE(Near(At(img, kWidth / 4, kHeight / 2), Color::black)) << At(img, kWidth / 4, kHeight / 2).ToHex();
+    EXPECT_TRUE(Near(At(img, kWidth * 3 / 4, kHeight / 2), Color(1, 0, 0))) << At(img, kWidth * 3 / 4, kHeight / 2).ToHex();
+}
+
+TEST_F(RenderFixture, PassTimingNamesThePassesOfTheFrameInOrderOnlyWhileOn) {
+    MakeCamera({0, 5, 0}, {0, 0, 0.01f}, kBg);
+    MakeBox({0, -0.05f, 0}, {10, 0.1f, 10}, Flat(Color(0.5f, 0.5f, 0.5f)));
+    MakeBox({0, 0.5f, 0}, {1, 1, 1}, Flat(Color(0, 1, 0)), 8);
+    SceneObject* o = World::Get().CreateObject("Mark");
+    o->transform().SetRotation(Quaternion::Euler(90, 0, 0));
+    auto* d = o->AddComponent<DecalProjector>();
+    d->material = Material::Create("Decal/Retro");
+    Frame();
+    EXPECT_TRUE(RenderSystem::Get()->passTimes().empty()) << "timed while off";
+    RenderSystem::Get()->SetPassTiming(true);
+    for (int i = 0; i < 6; ++i) Frame();
+    std::vector<std::string> names;
+    for (const PassTime& p : RenderSystem::Get()->passTimes()) {
+        names.push_back(p.name);
+        EXPECT_GE(p.wallMs, 0) << p.name;
+        EXPECT_GE(p.gpuMs, 0) << p.name;
+    }
+    const std::vector<std::string> want = {"camera clear", "opaque", "sky", "outline", "decals", "transparent", "upscale", "world 2D", "screen 2D"};
+    size_t at = 0;
+    for (const std::string& n : names)
+        if (at < want.size() && n == want[at]) ++at;
+    EXPECT_EQ(at, want.size()) << "passes timed: " << ::testing::PrintToString(names);
+    RenderSystem::Get()->SetPassTiming(false);
+    Frame();
+    EXPECT_TRUE(RenderSystem::Get()->passTimes().empty());
+}
