@@ -4,8 +4,9 @@
 #include <vector>
 
 // One string table read from CSV (UTF-8, RFC 4180 quoting): a header row "Key" followed by one
-// column per locale code, then one row per entry. Rows with errors are reported with their line
-// number and left out; every good row is kept.
+// column per locale code, then one row per entry. Every fault is reported with its line and
+// entry; a row keeps what it has (a short row's missing locales are empty cells), and only rows
+// that cannot be looked up (no name, a name already taken) are left out.
 class StringTable {
 public:
     // `expectedLocales`: the locale codes the columns must name, in order.

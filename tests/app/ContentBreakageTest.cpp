@@ -165,6 +165,8 @@ const Breakage kBreakages[] = {
     {"MixerTruncated", "mixer", "sounds/Mixer.json", Truncate(), Outcome::Warning, "using the built-in mixer"},
     {"FontsTruncated", "font list", "fonts.json", Truncate(), Outcome::Warning, "using the built-in font"},
     {"StringTableMissing", "string table", "loc/LocTable.csv", Remove(), Outcome::Warning, "no string table"},
+    {"StringTableRowShort", "string table", "loc/LocTable.csv", Replace(",Den,Дан\n", "\n"), Outcome::Warning,
+     ":2: entry \"Day\" has 16 fields, the header names 18"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, ContentBreakage, ::testing::ValuesIn(kBreakages),

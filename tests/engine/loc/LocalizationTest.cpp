@@ -125,3 +125,21 @@ TEST_F(LocalizationTest, AMissingStringTableIsReportedOnceByFile) {
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find(dir + "/LocTable.csv"), std::string::npos) << warnings[0];
 }
+
+TEST_F(LocalizationTest, AShortRowIsReportedByLineAndItsMissingLocalesFallBack) {
+    std::ofstream(dir + "/LocTable.csv", std::ios::app) << "Short,Hello,Bonjour\n";
+    std::vector<std::string> errors;
+    const int listener = Debug::AddListener([&](const std::string& m, LogType t) {
+        if (t == LogType::Error) errors.push_back(m);
+    });
+    Localization::Initialize(dir);
+    Step();
+    Debug::RemoveListener(listener);
+    Localization::SelectLocale(1);
+    EXPECT_EQ(Localization::GetLocalizedString("LocTable", "Short"), "Bonjour");
+    Localization::SelectLocale(2);
+    EXPECT_EQ(Localization::GetLocalizedString("LocTable", "Short"), "Hello");
+    EXPECT_EQ(Localization::GetLocalizedString("LocTable", "Day"), "Day2");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind(dir + "/LocTable.csv:4: entry \"Short\" has 3 fields, the header names 18", 0), 0u) << errors[0];
+}
