@@ -322,7 +322,9 @@ TEST_P(StoryContent, SevenNightsOfCustomersWhoCanBePressedSayTheirLinesAndOrderW
             const int k = c->dayTextDialogID[d];
             EXPECT_NE(Dialog(k), nullptr) << "no ordering dialog " << k;
             const auto& items = c->dayOrders[d].orderItems;
-            if (!items.empty()) EXPECT_NE(Dialog(k + 1), nullptr) << "no thank-you dialog " << k + 1;
+            if (!items.empty()) {
+                EXPECT_NE(Dialog(k + 1), nullptr) << "no thank-you dialog " << k + 1;
+            }
             EXPECT_LE(items.size(), boards[0]->whiteBoardText.size()) << "more items than the board has lines";
             for (const OrdedItemNew& item : items)
                 for (const std::string& why : WhyNotMade(item.objectID, item.additions)) ADD_FAILURE() << why;
@@ -356,7 +358,9 @@ TEST_P(StoryContent, EveryDialogHasItsOwnIdTextsAndAVoiceThatExists) {
             EXPECT_FALSE(t.dialogText.empty());
             EXPECT_LT(t.characterID, int(dialogs->charactersInfo.size()));
             // The customer at the counter speaks only the lines that customers start.
-            if (t.characterID < 0) EXPECT_TRUE(customerDialogs.count(d.dialogID)) << "\"" << t.dialogText << "\" has no speaker";
+            if (t.characterID < 0) {
+                EXPECT_TRUE(customerDialogs.count(d.dialogID)) << "\"" << t.dialogText << "\" has no speaker";
+            }
         }
     }
     ASSERT_NE(Dialog(47), nullptr) << "the knife line";
@@ -380,7 +384,9 @@ TEST_P(StoryContent, EveryReactionTheNightsUseNamesADialogThatExistsOrAnIdSometh
             if (std::regex_match(entry.reactionID, m, dialogId)) {
                 const DialogObject* d = Dialog(std::stoi(m[1]));
                 EXPECT_NE(d, nullptr) << where << ": no such dialog";
-                if (d && m[3].matched) EXPECT_LT(std::stoul(m[3]), d->dialogsChildTexts.size()) << where << ": no such text";
+                if (d && m[3].matched) {
+                    EXPECT_LT(std::stoul(m[3]), d->dialogsChildTexts.size()) << where << ": no such text";
+                }
             }
             for (const PersistentCall& call : entry.reactionEvent.persistent) {
                 if (auto* id = std::get_if<std::string>(&call.arg); id && call.method == "ForceInvokeReactionWithID")
