@@ -236,6 +236,8 @@ void Customer::PressVirtual() {
 }
 
 void Customer::DialogEventDone(int doneDialogIndex, int doneChildDialogIndex, bool lastText, bool skipNextCustomer) {
+    // The telephone announces its calls itself: a guest in the diner would send each a second time.
+    if (Dialogs::IsCall(doneDialogIndex)) return;
     const std::string dialog = "dialog" + std::to_string(doneDialogIndex);
     if (!lastText) {
         Send(dialog + "step" + std::to_string(doneChildDialogIndex));

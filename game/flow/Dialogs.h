@@ -12,6 +12,9 @@ public:
     // While set, clicks do not advance dialogs (a customer is paying).
     static inline bool blockSkipDialog = false;
 
+    // Telephone calls have ids 0 or less; the telephone announces them, everything else the guests.
+    static bool IsCall(int dialogId) { return dialogId <= 0; }
+
     // Every text start and dialog end.
     DialogDoneEvent dialogDoneEvent;
 

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "game/core/Interactable.h"
+#include "game/flow/Dialogs.h"
 
 // The diner's wall telephone. The scene rings it in answer to "PhoneCallStart" and makes it
 // pressable while it rings; picking it up plays the call as a dialog, and the call's end sends
@@ -30,7 +31,7 @@ public:
     // After a day's first call, sends the day's current customer 4 to 7 s later.
     void CheckNextCustomer();
 
-    static bool IsCall(int entry) { return entry <= 0; }
+    static bool IsCall(int entry) { return Dialogs::IsCall(entry); }
 
 private:
     static void SendDaysCustomer();

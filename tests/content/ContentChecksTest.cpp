@@ -321,6 +321,7 @@ TEST_P(StoryContent, SevenNightsOfCustomersWhoCanBePressedSayTheirLinesAndOrderW
             EXPECT_LT(c->customerID, int(dialogs->charactersInfo.size())) << "no speaker colour";
             const int k = c->dayTextDialogID[d];
             EXPECT_NE(Dialog(k), nullptr) << "no ordering dialog " << k;
+            EXPECT_FALSE(Dialogs::IsCall(k) || Dialogs::IsCall(k + 1)) << "dialog " << k << " has a call's id: only the phone would announce it";
             const auto& items = c->dayOrders[d].orderItems;
             if (!items.empty()) {
                 EXPECT_NE(Dialog(k + 1), nullptr) << "no thank-you dialog " << k + 1;

@@ -157,6 +157,25 @@ TEST_F(TelephoneTest, PickingUpPlaysTheCallAnnouncesEveryTextAndSendsTheFirstCus
     EXPECT_EQ(Current()->gameObject().name.rfind("Guest 1", 0), 0u) << Current()->gameObject().name;
 }
 
+// A guest in the diner hears every dialog end too; a call's texts and its end must still reach
+// the scene once each, or whatever the scene does on them happens twice.
+TEST_F(TelephoneTest, AGuestInTheDinerLeavesACallsAnnouncementsToThePhone) {
+    WireLikeTheDiner();
+    gm->currentDay = 1;
+    queue->SpawnCustomer();
+    Frame();
+    ASSERT_NE(Current(), nullptr);
+    phone->StartCall();
+    Frame();
+    ASSERT_TRUE(phone->canInteract);
+    sent.clear();
+    PressAt(phone->transform().position());
+    ASSERT_TRUE(Sent("PhoneAnswer"));
+    for (int i = 0; i < 3; ++i) Next();
+    Frame();
+    EXPECT_EQ(DialogIds(), (std::vector<std::string>{"dialog-1step0", "dialog-1step1", "dialog-1step2", "dialog-1"}));
+}
+
 TEST_F(TelephoneTest, OnlyCallsOfIdZeroOrLessAreAnnouncedAndOnlyTheDaysCallsSendACustomer) {
     struct Case {
         int dialog;
