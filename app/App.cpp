@@ -38,8 +38,16 @@
 
 using Clock = std::chrono::steady_clock;
 
+namespace {
+constexpr double kLoadSecondsPerFrame = 0.012;
+
+double SteadySeconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
+}  // namespace
+
 int App::Run() {
+    runAt_ = SteadySeconds();
     const bool started = Init();
+    readyAt_ = SteadySeconds();
     if (started) Loop();
     const std::string failure = Application::startError();
     if (!failure.empty() && Window::Get()) {
@@ -99,6 +107,9 @@ bool App::InitPlatform() {
     if (!o_.headless) {
         WindowSettings ws;
         if (!Window::Create(ws)) return Fail("No window could be opened; run with --headless where there is no display");
+        windowAt_ = SteadySeconds();
+        // The loading screen draws in a few milliseconds: most of each of its frames goes to loading.
+        SceneManager::loadSecondsPerFrame = kLoadSecondsPerFrame;
         Canvas::SetScreenSize(Window::Get()->drawableWidth(), Window::Get()->drawableHeight());
         Window::Get()->onResized.AddListener([](int, int) {
             Canvas::SetScreenSize(Window::Get()->drawableWidth(), Window::Get()->drawableHeight());
@@ -172,9 +183,12 @@ void App::PresentFrame(bool menuDrawn) {
         if (Window::Get()->closeRequested()) Application::Quit();
     }
     if (o_.bench && menuFrameAt_ < 0) {
-        const double now = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+        const double now = SteadySeconds();
         if (firstFrameAt_ < 0) firstFrameAt_ = now;
-        if (menuDrawn) menuFrameAt_ = now;
+        if (menuDrawn) {
+            menuFrameAt_ = now;
+            menuFrame_ = (long long)Time::frameCount();
+        }
     }
 }
 
@@ -188,7 +202,8 @@ void App::PrintBench() const {
     double median = v[v.size() / 2];
     double p99 = v[std::min(v.size() - 1, size_t(double(v.size()) * 0.99))];
     std::printf("frame-ms median=%.3f p99=%.3f frames=%zu\n", median, p99, v.size());
-    std::printf("start-clock first-frame=%.6f menu=%.6f\n", firstFrameAt_, menuFrameAt_);
+    std::printf("start-clock first-frame=%.6f menu=%.6f run=%.6f window=%.6f ready=%.6f frames-to-menu=%lld\n", firstFrameAt_,
+                menuFrameAt_, runAt_, windowAt_, readyAt_, menuFrame_);
     std::fflush(stdout);
 }
 

@@ -29,9 +29,12 @@ private:
 
     Options o_;
     std::vector<double> frameMs_;
-    // Steady-clock seconds (the system's monotonic clock) when the first frame and the first frame
-    // with the main menu were presented; a benchmark compares them with when it started the process.
-    double firstFrameAt_ = -1, menuFrameAt_ = -1;
+    // Steady-clock seconds (the system's monotonic clock) when Run began (the dynamic loader and
+    // static set-up are done), the window and its context stood, start-up ended, and the first frame
+    // and the first frame with the main menu were presented; a benchmark compares them with when it
+    // started the process.
+    double runAt_ = -1, windowAt_ = -1, readyAt_ = -1, firstFrameAt_ = -1, menuFrameAt_ = -1;
+    long long menuFrame_ = -1;
     bool showingError_ = false;
     std::unique_ptr<ReactionWatch> reactions_;
 };

@@ -2,7 +2,9 @@
 """Times the start: the bare SDL and GL program's first frame, the windowed game's first frame and
 first menu frame, and the headless game's first menu frame, each from the moment this script
 starts the process. The programs run in turn, `reps` times each, and the medians are written to
-DIR/start.json for tools/bench_table.py.
+DIR/start.json for tools/bench_table.py, with the game's phases on the way (run: the dynamic
+loader is done; window: the window and context stand; ready: start-up ended; frames-to-menu:
+the number of frames before the first menu frame).
     tools/bench_start.py BUILD_DIR OUT_DIR [reps]"""
 import json
 import os
@@ -15,19 +17,24 @@ import time
 
 
 def run(cmd):
-    """Seconds from starting `cmd` to each `name=<clock>` its start-clock line reports."""
+    """Milliseconds from starting `cmd` to each `name=<clock>` its start-clock line reports, and the
+    frame counts (`frames-*=<n>`) as they are."""
     started = time.monotonic()
     out = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, check=True).stdout
     line = next((l for l in out.splitlines() if l.startswith("start-clock")), None)
     if line is None:
         raise SystemExit(f"{cmd[0]} printed no start-clock line")
-    return {k: (float(v) - started) * 1000.0 for k, v in re.findall(r"([\w-]+)=([\d.]+)", line) if float(v) > 0}
+    fields = re.findall(r"([\w-]+)=(-?[\d.]+)", line)
+    clocks = {k: (float(v) - started) * 1000.0 for k, v in fields if not k.startswith("frames-") and float(v) > 0}
+    counts = {k: float(v) for k, v in fields if k.startswith("frames-") and float(v) >= 0}
+    return clocks | counts
 
 
 def main(build, out, reps):
     game = os.path.join(build, "nightgrill")
     bare = os.path.join(build, "bench", "start", "bench_bare_start")
-    samples = {"bare": [], "window-first": [], "window-menu": [], "headless-menu": []}
+    phases = ("run", "window", "ready", "first-frame", "menu", "frames-to-menu")
+    samples = {"bare": []}
     with tempfile.TemporaryDirectory() as data:
         # One run first so that every program starts from a warm file cache.
         for cmd in ([bare], [game, "--bench", "--max-frames", "1", "--data-dir", data]):
@@ -35,10 +42,13 @@ def main(build, out, reps):
         for _ in range(reps):
             samples["bare"].append(run([bare])["first-frame"])
             w = run([game, "--bench", "--max-seconds", "1.5", "--data-dir", data])
-            samples["window-first"].append(w["first-frame"])
-            samples["window-menu"].append(w.get("menu", float("nan")))
             h = run([game, "--headless", "--bench", "--max-frames", "30", "--data-dir", data])
-            samples["headless-menu"].append(h.get("menu", float("nan")))
+            for kind, got in (("window", w), ("headless", h)):
+                for phase in phases:
+                    if phase in got or phase == "menu":
+                        samples.setdefault(f"{kind}-{phase}", []).append(got.get(phase, float("nan")))
+    # The rows of tools/bench_table.py.
+    samples["window-first"] = samples.pop("window-first-frame")
     medians = {k: statistics.median(v) for k, v in samples.items()}
     with open(os.path.join(out, "start.json"), "w") as f:
         json.dump({"median_ms": medians, "samples_ms": samples}, f, indent=1)

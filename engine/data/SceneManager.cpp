@@ -1,5 +1,6 @@
 #include "engine/data/SceneManager.h"
 
+#include <chrono>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -9,8 +10,11 @@
 #include "engine/scene/World.h"
 
 int SceneManager::objectsPerFrame = 40;
+double SceneManager::loadSecondsPerFrame = 0;
 
 namespace {
+using Clock = std::chrono::steady_clock;
+
 std::vector<std::string>& list() {
     static std::vector<std::string> l;
     return l;
@@ -36,7 +40,12 @@ public:
         for (auto& op : ops) {
             if (op->done_ || op->failed_ || op->activating_) continue;
             auto& b = *op->builder;
-            for (int i = 0; i < SceneManager::objectsPerFrame && b.Step(); ++i) {}
+            if (SceneManager::loadSecondsPerFrame > 0) {
+                const auto until = Clock::now() + std::chrono::duration<double>(SceneManager::loadSecondsPerFrame);
+                while (b.Step() && Clock::now() < until) {}
+            } else {
+                for (int i = 0; i < SceneManager::objectsPerFrame && b.Step(); ++i) {}
+            }
             if (b.failed()) {
                 op->failed_ = true;
                 op->error_ = b.error();

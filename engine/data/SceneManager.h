@@ -45,6 +45,10 @@ public:
 
     static Scene& GetActiveScene();
     static std::string ScenePath(const std::string& name);
-    // How many objects a background load builds per frame.
+    // How many objects a background load builds per frame; or, when loadSecondsPerFrame is above
+    // 0, how long each frame keeps building (at least one step). The windowed game sets a time, so
+    // that the loading screen's frames are not spent drawing it; runs without a window keep the
+    // count, which loads in the same frames on every machine.
     static int objectsPerFrame;
+    static double loadSecondsPerFrame;
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -49,6 +50,13 @@ TEST_F(Executable, DemoRunsFiveSecondsAndSnapshotsItsState) {
     // The demo scene has no main menu: its menu time is the "never" value.
     EXPECT_NE(r.out.find("start-clock first-frame="), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(" menu=-1.000000"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" frames-to-menu=-1\n"), std::string::npos) << r.out;
+    // Headless: no window was made, and start-up ended after Run began.
+    EXPECT_NE(r.out.find(" window=-1.000000"), std::string::npos) << r.out;
+    double run = 0, ready = 0;
+    ASSERT_EQ(std::sscanf(r.out.c_str() + r.out.find(" run="), " run=%lf window=%*f ready=%lf", &run, &ready), 2) << r.out;
+    EXPECT_GT(run, 0.0);
+    EXPECT_GE(ready, run);
 }
 
 TEST_F(Executable, SameSeedSameRun) {

@@ -94,6 +94,7 @@ public:
 private:
     static void Reset(bool keepPreferences = false) {
         World::Get().Reset();
+        SceneManager::loadSecondsPerFrame = 0;
         TemplateLibrary::Clear();
         World::Get().RemoveSystem(&UISystem::Get());
         UISystem::Get().SetInputFeeder({});

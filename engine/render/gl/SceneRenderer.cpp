@@ -243,11 +243,7 @@ void SceneRenderer::RenderCamera(Camera& cam, int outW, int outH, bool drewBefor
     // Into the window, unsmoothed: the big pixels are the look.
     passTimer_.Mark("upscale");
     int x0 = int(std::lround(cam.rect.x * float(outW))), y0 = int(std::lround(cam.rect.y * float(outH)));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fboColor);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, w, h, x0, y0, x0 + cam.pixelWidth(), y0 + cam.pixelHeight(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    Present(cam, t, x0, y0);
     // Writing in the world goes over the finished image at the window's resolution, so that it
     // stays readable through the big pixels of the retro passes.
     if (&cam == Camera::main()) {
@@ -692,6 +688,25 @@ void SceneRenderer::Draw2DBatch(const std::vector<Vertex2D>& verts, GLuint tex, 
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(Vertex2D)), verts.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size()));
     ++dev_.drawCalls;
+}
+
+void SceneRenderer::Present(Camera& cam, const CameraTarget& t, int x0, int y0) {
+    static Material mat(Shader::Find("Hidden/Present"));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    GpuProgram* p = mat.shader() ? dev_.Use(*mat.shader()) : nullptr;
+    if (!p) {
+        // Without the shader, the same picture by a blit.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fboColor);
+        glBlitFramebuffer(0, 0, t.width, t.height, x0, y0, x0 + cam.pixelWidth(), y0 + cam.pixelHeight(), GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    glViewport(x0, y0, cam.pixelWidth(), cam.pixelHeight());
+    dev_.SetRenderState(mat.shader()->state());
+    dev_.ApplyMaterial(*p, *mat.shader(), &mat, t.color);
+    dev_.DrawFullscreen();
 }
 
 void SceneRenderer::DrawWorld2D(Camera& cam, const CameraTarget& t, int x0, int y0) {

@@ -89,6 +89,8 @@ private:
     bool OutlineRect(Camera& cam, int width, std::array<int, 4>& rect) const;
     void DrawOutline(const CameraTarget& t, const std::array<int, 4>& rect);
     void DrawDecals(Camera& cam, const Frustum& f, const CameraTarget& t, RenderStats& stats);
+    // The camera's finished image into its rectangle of the window.
+    void Present(Camera& cam, const CameraTarget& t, int x0, int y0);
     void DrawWorld2D(Camera& cam, const CameraTarget& t, int x0, int y0);
     void DrawScreen2D(int w, int h);
     void Draw2DBatch(const std::vector<Vertex2D>& verts, GLuint tex, bool alphaTexture);

@@ -271,6 +271,32 @@ TEST_F(ContentDir, ABackgroundLoadBuildsOverFramesAndSwapsWhenAllowed) {
     EXPECT_NE(World::Get().activeScene().Find("O99"), nullptr);
 }
 
+// The windowed game loads for a time each frame instead of a count: with time to spare the whole
+// scene is built in one frame; with none, each frame still makes one step, so a load always ends.
+TEST_F(ContentDir, ALoadWithATimePerFrameBuildsWhatFitsInThatTime) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < 100; ++i) text += std::string(i ? ", " : "") + "{\"name\": \"O" + std::to_string(i) + "\"}";
+    Write("scenes/Big.json", text + "]}");
+    struct Case {
+        double seconds;
+        int frames;
+        float progress;
+    };
+    // One frame parses, then one object a frame: 3 of the 100 objects (and the end marker) after 4.
+    const float threeObjects = 0.9f * 3.0f / 101.0f;
+    for (const Case& c : {Case{3600.0, 1, 0.9f}, Case{1e-12, 4, threeObjects}}) {
+        SCOPED_TRACE(c.seconds);
+        SceneManager::loadSecondsPerFrame = c.seconds;
+        auto op = SceneManager::LoadSceneAsync("Big");
+        op->allowSceneActivation = false;
+        for (int i = 0; i < c.frames; ++i) World::Get().Step(1.0 / 60);
+        EXPECT_FLOAT_EQ(op->progress(), c.progress);
+        op->allowSceneActivation = true;
+        for (int i = 0; i < 200 && !op->isDone(); ++i) World::Get().Step(1.0 / 60);
+        EXPECT_NE(World::Get().activeScene().Find("O99"), nullptr);
+    }
+}
+
 // Quitting on the loading screen: the half-built scene goes with the reset, while every system
 // its objects may reach still exists, and the load reports that it was cancelled.
 TEST_F(ContentDir, AResetCancelsAPendingLoadAndTakesItsHalfBuiltSceneAlong) {
