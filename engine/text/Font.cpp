@@ -35,9 +35,10 @@ struct Font::Impl {
 
 std::unique_ptr<Font> Font::Load(const std::string& name, const std::string& path, int faceIndex, std::string* error) {
     std::unique_ptr<Font> f(new Font());
-    f->impl_ = std::make_unique<Impl>();
+    f->impl_ = std::make_shared<Impl>();
     f->name_ = name;
     f->path_ = path;
+    f->faceIndex_ = faceIndex;
     FT_Error err = FT_New_Face(Library(), path.c_str(), faceIndex, &f->impl_->face);
     if (err || !f->impl_->face) {
         if (error) *error = path + ": cannot be read as a font (FreeType error " + std::to_string(err) + ")";
@@ -61,6 +62,18 @@ std::unique_ptr<Font> Font::Load(const std::string& name, const std::string& pat
     hb_face_destroy(hface);
     hb_font_set_scale(f->impl_->hb, int(f->impl_->upem), int(f->impl_->upem));
     f->impl_->buffer = hb_buffer_create();
+    return f;
+}
+
+std::unique_ptr<Font> Font::SameFace(const std::string& name, const Font& other) {
+    std::unique_ptr<Font> f(new Font());
+    f->impl_ = other.impl_;
+    f->name_ = name;
+    f->path_ = other.path_;
+    f->faceIndex_ = other.faceIndex_;
+    f->ascender_ = other.ascender_;
+    f->descender_ = other.descender_;
+    f->lineHeight_ = other.lineHeight_;
     return f;
 }
 

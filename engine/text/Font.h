@@ -30,6 +30,10 @@ public:
     // Null and a message when the file cannot be read as a font.
     static std::unique_ptr<Font> Load(const std::string& name, const std::string& path, int faceIndex,
                                       std::string* error);
+    // Another font over the same opened face as `other` (the same file and face under a second
+    // name): no second read of the file; its own atlas and fallbacks.
+    static std::unique_ptr<Font> SameFace(const std::string& name, const Font& other);
+    int faceIndex() const { return faceIndex_; }
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -57,8 +61,9 @@ public:
 private:
     Font() = default;
     struct Impl;
-    std::unique_ptr<Impl> impl_;
+    std::shared_ptr<Impl> impl_;
     std::string name_, path_;
+    int faceIndex_ = 0;
     float ascender_ = 0.8f, descender_ = -0.2f, lineHeight_ = 1.2f;
 
     struct Shelf {

@@ -32,6 +32,13 @@ State& S() {
 
 Font* Open(const std::string& name, int depth);
 
+// A font already opened from the same file and face under another name.
+const Font* OpenedFace(const std::string& path, int face) {
+    for (auto& [n, e] : S().entries)
+        if (e.font && e.font->path() == path && e.font->faceIndex() == face) return e.font.get();
+    return nullptr;
+}
+
 void LinkFallbacks(Entry& e, const std::string& name, int depth) {
     for (auto& fb : e.fallbacks)
         if (fb != name)
@@ -57,7 +64,8 @@ Font* Open(const std::string& name, int depth) {
             continue;
         }
         std::string why;
-        e.font = Font::Load(name, path, e.face, &why);
+        const Font* same = OpenedFace(path, e.face);
+        e.font = same ? Font::SameFace(name, *same) : Font::Load(name, path, e.face, &why);
         if (e.font) break;
         err = why;
     }

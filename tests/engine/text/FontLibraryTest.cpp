@@ -65,3 +65,46 @@ TEST_F(FontLibraryTest, ShippedListOpensEveryFont) {
     ASSERT_TRUE(FontLibrary::EnsureLoaded());
     for (auto& name : FontLibrary::Names()) EXPECT_NE(FontLibrary::Get(name), nullptr) << name;
 }
+
+// Two names over the same file and face (the interface's copy of a language's font) open it once:
+// each keeps its own name, atlas and fallbacks; another face of the same file is a face of its own.
+TEST_F(FontLibraryTest, NamesOfTheSameFaceShareItAndKeepTheirOwnAtlas) {
+    std::string file = Write("same.json", R"({"default": "base", "fonts": {
+        "base": {"files": ["/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"]},
+        "jp": {"files": ["/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"], "face": 0},
+        "ui-jp": {"files": ["/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"], "face": 0, "fallbacks": ["ko"]},
+        "ko": {"files": ["/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"], "face": 1}}})");
+    std::string err;
+    ASSERT_TRUE(FontLibrary::Load(file, &err)) << err;
+    Font* jp = FontLibrary::Get("jp");
+    Font* uiJp = FontLibrary::Get("ui-jp");
+    Font* ko = FontLibrary::Get("ko");
+    ASSERT_TRUE(jp && uiJp && ko);
+    EXPECT_NE(jp, uiJp);
+    EXPECT_EQ(uiJp->name(), "ui-jp");
+    EXPECT_EQ(uiJp->faceIndex(), 0);
+    EXPECT_EQ(ko->faceIndex(), 1);
+    EXPECT_FLOAT_EQ(uiJp->ascender(), jp->ascender());
+    EXPECT_FLOAT_EQ(uiJp->lineHeight(), jp->lineHeight());
+    ASSERT_EQ(uiJp->fallbacks.size(), 2u);
+    EXPECT_EQ(uiJp->fallbacks[0], ko);
+    EXPECT_EQ(jp->fallbacks.size(), 1u);
+
+    std::vector<Font::Shaped> a, b;
+    const std::u32string text = U"日本";
+    jp->Shape(text.data(), text.size(), 0, text.size(), a);
+    uiJp->Shape(text.data(), text.size(), 0, text.size(), b);
+    ASSERT_EQ(a.size(), 2u);
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_EQ(a[0].glyph, b[0].glyph);
+    // One face at two sizes through the two names: each glyph comes out at its own size.
+    const Font::Glyph small = jp->GetGlyph(a[0].glyph, 16);
+    const Font::Glyph big = uiJp->GetGlyph(a[0].glyph, 48);
+    EXPECT_GT(big.y1 - big.y0, 2.0f * (small.y1 - small.y0));
+    EXPECT_EQ(uiJp->pages().size(), 1u);
+    EXPECT_EQ(jp->pages().size(), 1u);
+    EXPECT_NE(uiJp->pages()[0].get(), jp->pages()[0].get());
+    // Back at the small size after the other name drew big: the face is set to the size asked for.
+    const Font::Glyph second = jp->GetGlyph(a[1].glyph, 16);
+    EXPECT_LT(second.y1 - second.y0, 0.5f * (big.y1 - big.y0));
+}
