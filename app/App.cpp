@@ -25,6 +25,7 @@
 #include "engine/ui/UIInputFeeder.h"
 #include "engine/ui/UISystem.h"
 #include "engine/data/Content.h"
+#include "engine/data/ContentPrefetch.h"
 #include "engine/data/SceneManager.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -34,6 +35,7 @@
 #include "game/GameTypes.h"
 #include "game/bot/Bot.h"
 #include "game/bot/InputScript.h"
+#include "game/flow/IntroSceneController.h"
 #include "game/ui/MainMenu.h"
 
 using Clock = std::chrono::steady_clock;
@@ -74,14 +76,17 @@ bool App::Init() {
     RegisterGameTypes();
     RegisterAppTypes();
     Application::state().headless = o_.headless;
+    std::string error;
+    const bool haveList = SceneManager::LoadBuildList(&error);
+    // The intro loads the game scene behind it: its files are read while the window opens.
+    if (haveList && o_.scene.empty() && SceneManager::sceneCountInBuildSettings() > IntroSceneController::kGameSceneIndex)
+        ContentPrefetch::Start({SceneManager::ScenePath(SceneManager::buildList()[IntroSceneController::kGameSceneIndex])});
     if (!InitPlatform()) return false;
     Random::InitState(o_.seedSet ? o_.seed : (o_.headless ? 1u : uint32_t(Clock::now().time_since_epoch().count())));
 
     std::string dataDir = o_.dataDir.empty() ? DefaultDataDir() : o_.dataDir;
     PlayerPrefs::Open(dataDir, [](const std::string& line) { Debug::LogWarning(line); });
 
-    std::string error;
-    bool haveList = SceneManager::LoadBuildList(&error);
     std::string first = o_.scene;
     if (first.empty()) {
         if (!haveList || SceneManager::buildList().empty())
@@ -208,6 +213,7 @@ void App::PrintBench() const {
 }
 
 void App::Shutdown() {
+    ContentPrefetch::Stop();
     // Pending loads and scenes go before the platform systems their objects registered with.
     World::Get().Reset();
     ShutdownPlatform();

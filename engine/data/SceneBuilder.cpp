@@ -4,6 +4,7 @@
 
 #include "engine/data/Content.h"
 #include "engine/data/ContentJson.h"
+#include "engine/data/ContentPrefetch.h"
 #include "engine/data/Reflect.h"
 #include "engine/data/TemplateLibrary.h"
 #include "engine/scene/World.h"
@@ -38,6 +39,13 @@ std::unique_ptr<SceneBuilder> SceneBuilder::ForTemplate(const std::string& file,
     return b;
 }
 
+std::unique_ptr<SceneBuilder> SceneBuilder::ForTemplate(const std::string& file, Scene* holder, nlohmann::json&& doc) {
+    auto b = ForTemplate(file, holder);
+    *b->doc_ = std::move(doc);
+    b->haveDoc_ = true;
+    return b;
+}
+
 std::unique_ptr<SceneBuilder> SceneBuilder::FromText(const std::string& file, const std::string& text,
                                                      const std::string& name, int buildIndex) {
     auto b = ForScene(file, name, buildIndex);
@@ -48,14 +56,17 @@ std::unique_ptr<SceneBuilder> SceneBuilder::FromText(const std::string& file, co
 
 bool SceneBuilder::Parse() {
     parsed_ = true;
-    if (text_.empty()) {
-        std::string err;
-        if (!Content::ReadFile(ctx_.file, text_, &err)) return ctx_.FailAt("/", err.substr(err.find(": ") + 2));
-    }
     nlohmann::json& doc = *doc_;
-    if (std::string parseError; !ContentJson::Parse(text_, ctx_.file, doc, parseError)) {
-        if (ctx_.error.empty()) ctx_.error = parseError;
-        return false;
+    if (!haveDoc_ && text_.empty()) haveDoc_ = ContentPrefetch::Take(ctx_.file, doc);
+    if (!haveDoc_) {
+        if (text_.empty()) {
+            std::string err;
+            if (!Content::ReadFile(ctx_.file, text_, &err)) return ctx_.FailAt("/", err.substr(err.find(": ") + 2));
+        }
+        if (std::string parseError; !ContentJson::Parse(text_, ctx_.file, doc, parseError)) {
+            if (ctx_.error.empty()) ctx_.error = parseError;
+            return false;
+        }
     }
     if (isTemplate_) {
         if (!doc.is_object()) return ctx_.FailAt("/", "a template is one object, found " + JsonTypeName(doc));

@@ -20,6 +20,8 @@ public:
     // A template file: one object, built into `holder` (a scene that never runs). `text` is the
     // file's content when the caller has already read it.
     static std::unique_ptr<SceneBuilder> ForTemplate(const std::string& file, Scene* holder, const std::string& text = "");
+    // A template whose file was read and parsed ahead (ContentPrefetch).
+    static std::unique_ptr<SceneBuilder> ForTemplate(const std::string& file, Scene* holder, nlohmann::json&& doc);
     // Builds from text already in memory (tests).
     static std::unique_ptr<SceneBuilder> FromText(const std::string& file, const std::string& text, const std::string& name,
                                                   int buildIndex);
@@ -55,6 +57,7 @@ private:
     std::string text_;
     std::unique_ptr<nlohmann::json> doc_;
     bool parsed_ = false, resolved_ = false, done_ = false;
+    bool haveDoc_ = false;  // doc_ came parsed: Parse only checks its shape
     bool isTemplate_ = false;
     std::unique_ptr<Scene> scene_;
     Scene* target_ = nullptr;

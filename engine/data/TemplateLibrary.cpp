@@ -1,9 +1,11 @@
 #include "engine/data/TemplateLibrary.h"
 
+#include <nlohmann/json.hpp>
 #include <set>
 #include <unordered_map>
 
 #include "engine/data/Content.h"
+#include "engine/data/ContentPrefetch.h"
 #include "engine/data/SceneBuilder.h"
 #include "engine/scene/World.h"
 
@@ -36,13 +38,15 @@ SceneObject* TemplateLibrary::Get(const std::string& name, std::string* error) {
         return nullptr;
     }
     std::string path = Content::Path("templates/" + name + ".json"), text, readError;
-    if (!Content::ReadFile(path, text, &readError)) {
+    nlohmann::json readAhead;
+    const bool ahead = ContentPrefetch::Take(path, readAhead);
+    if (!ahead && !Content::ReadFile(path, text, &readError)) {
         if (error) *error = "no template \"" + name + "\": " + readError;
         return nullptr;
     }
     loading().insert(name);
     Scene& holder = World::Get().templateScene();
-    auto builder = SceneBuilder::ForTemplate(path, &holder, text);
+    auto builder = ahead ? SceneBuilder::ForTemplate(path, &holder, std::move(readAhead)) : SceneBuilder::ForTemplate(path, &holder, text);
     bool ok = builder->RunToEnd();
     loading().erase(name);
     if (!ok) {

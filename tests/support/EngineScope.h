@@ -11,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/data/Content.h"
+#include "engine/data/ContentPrefetch.h"
 #include "engine/data/SceneManager.h"
 #include "engine/data/TemplateLibrary.h"
 #include "engine/input/Input.h"
@@ -95,6 +96,7 @@ private:
     static void Reset(bool keepPreferences = false) {
         World::Get().Reset();
         SceneManager::loadSecondsPerFrame = 0;
+        ContentPrefetch::Stop();
         TemplateLibrary::Clear();
         World::Get().RemoveSystem(&UISystem::Get());
         UISystem::Get().SetInputFeeder({});

@@ -3,9 +3,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/data/Content.h"
+#include "engine/data/ContentPrefetch.h"
 #include "engine/data/SceneBuilder.h"
 #include "engine/data/SceneManager.h"
 #include "engine/data/TemplateLibrary.h"
@@ -295,6 +298,72 @@ TEST_F(ContentDir, ALoadWithATimePerFrameBuildsWhatFitsInThatTime) {
         for (int i = 0; i < 200 && !op->isDone(); ++i) World::Get().Step(1.0 / 60);
         EXPECT_NE(World::Get().activeScene().Find("O99"), nullptr);
     }
+}
+
+// Files read ahead on the worker: a scene and the templates it names reach their loaders parsed,
+// once each; a file written since it was read, or that does not parse, is read by its loader.
+TEST_F(ContentDir, FilesReadAheadReachTheirLoadersOnceAndUnchanged) {
+    Write("templates/Patty.json", kPatty);
+    Write("templates/Nested.json", R"({"name": "Nested", "children": [{"template": "Patty"}]})");
+    const std::string scene = R"({"objects": [{"name": "Counter", "components": [{"type": "Lamp"}]}, {"template": "Nested"}]})";
+    Write("scenes/Ahead.json", scene);
+    Write("scenes/Marker.json", R"({"objects": []})");
+    const std::string scenePath = SceneManager::ScenePath("Ahead"), marker = SceneManager::ScenePath("Marker");
+
+    // A template is found when the file naming it is read; taking a file waits for its read.
+    ContentPrefetch::Start({scenePath});
+    nlohmann::json doc;
+    ASSERT_TRUE(ContentPrefetch::Take(scenePath, doc));
+    EXPECT_EQ(doc["objects"][0]["name"], "Counter");
+    ASSERT_TRUE(ContentPrefetch::Take(Content::Path("templates/Nested.json"), doc));
+    EXPECT_EQ(doc["name"], "Nested");
+    ASSERT_TRUE(ContentPrefetch::Take(Content::Path("templates/Patty.json"), doc));
+    EXPECT_EQ(doc["name"], "Patty");
+    EXPECT_FALSE(ContentPrefetch::Take(scenePath, doc)) << "a document is taken once";
+    ContentPrefetch::Stop();
+
+    // The files are read in turn: once the marker handed over after the scene is read, so is the
+    // scene. Then the file changes to Kounter: same size, and its time put back as "unchanged".
+    std::string renamed = scene;
+    renamed.replace(renamed.find("Counter"), 7, "Kounter");
+    auto readThenRename = [&] {
+        Write("scenes/Ahead.json", scene);
+        ContentPrefetch::Start({scenePath, marker});
+        ASSERT_TRUE(ContentPrefetch::Take(marker, doc));
+        const auto stamp = fs::last_write_time(dir / "scenes/Ahead.json");
+        Write("scenes/Ahead.json", renamed);
+        fs::last_write_time(dir / "scenes/Ahead.json", stamp);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> afterRead;
+        const char* loaded;
+    };
+    const Case cases[] = {
+        {"unchanged: the document read ahead", [] {}, "Counter"},
+        {"written since", [&] { Write("scenes/Ahead.json", renamed + " "); }, "Kounter"},
+        {"forgotten by Stop", [] { ContentPrefetch::Stop(); }, "Kounter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        readThenRename();
+        c.afterRead();
+        std::string err;
+        ASSERT_TRUE(SceneManager::LoadSceneNow("Ahead", &err)) << err;
+        EXPECT_NE(World::Get().activeScene().Find(c.loaded), nullptr);
+        EXPECT_NE(World::Get().activeScene().Find("Nested/Patty/Grill"), nullptr);
+        ContentPrefetch::Stop();
+    }
+
+    // A file that does not parse reads the same error as without the worker.
+    Write("scenes/Bad.json", "{\"objects\": [}");
+    std::string plain, ahead;
+    EXPECT_FALSE(SceneManager::LoadSceneNow("Bad", &plain));
+    ContentPrefetch::Start({SceneManager::ScenePath("Bad")});
+    EXPECT_FALSE(SceneManager::LoadSceneNow("Bad", &ahead));
+    EXPECT_EQ(ahead, plain);
+    EXPECT_NE(plain.find("Bad.json: /: bad JSON"), std::string::npos) << plain;
+    ContentPrefetch::Stop();
 }
 
 // Quitting on the loading screen: the half-built scene goes with the reset, while every system

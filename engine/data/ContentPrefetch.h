@@ -1,0 +1,19 @@
+#pragma once
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <vector>
+
+// Reads and parses content files on a worker thread ahead of their use: start-up hands it the
+// scenes it loads next, and it follows the templates they name. A loader takes a file's document
+// once; a file that changed since it was read, did not parse, or was never handed over is read by
+// the loader itself as before, so its errors read the same.
+class ContentPrefetch {
+public:
+    // Starts the worker on these files (paths as Content::Path makes them).
+    static void Start(const std::vector<std::string>& paths);
+    // The document of `path` when it was read ahead and is unchanged; waits for it if it is on its
+    // way. False when the loader should read the file itself.
+    static bool Take(const std::string& path, nlohmann::json& out);
+    // Stops the worker after the file in hand and forgets every document.
+    static void Stop();
+};
