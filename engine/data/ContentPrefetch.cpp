@@ -1,5 +1,6 @@
 #include "engine/data/ContentPrefetch.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -29,7 +30,7 @@ bool StampOf(const std::string& path, Stamp& out) {
 }
 
 struct Entry {
-    bool done = false, ok = false;
+    bool started = false, done = false, ok = false;
     Stamp stamp;
     nlohmann::json doc;
 };
@@ -40,7 +41,7 @@ struct State {
     std::map<std::string, Entry> entries;  // every file handed over or found, until taken
     std::deque<std::string> queue;
     std::string templates;  // the folder the templates named were looked for in
-    bool stop = false;
+    bool stop = false, running = false;
     std::thread worker;
     ~State() {
         {
@@ -82,6 +83,7 @@ void Work(State& s) {
             if (s.stop || s.queue.empty()) return;
             path = s.queue.front();
             s.queue.pop_front();
+            s.entries[path].started = true;
         }
         Entry e = Read(path);
         std::vector<std::string> names;
@@ -90,7 +92,7 @@ void Work(State& s) {
         auto it = s.entries.find(path);
         if (it == s.entries.end()) continue;  // forgotten by Stop
         it->second = std::move(e);
-        it->second.done = true;
+        it->second.started = it->second.done = true;
         for (auto& name : names) {
             if (!Content::IsSafeName(name) || name.find('/') != std::string::npos) continue;
             std::string file = s.templates + name + ".json";
@@ -109,12 +111,14 @@ void ContentPrefetch::Start(const std::vector<std::string>& paths) {
     s.templates = Content::Path("templates/");
     for (auto& path : paths)
         if (s.entries.emplace(path, Entry{}).second) s.queue.push_back(path);
+    s.running = true;
     s.worker = std::thread([&s] {
         Work(s);
         // Whatever is still queued will not be read: its loaders read it themselves.
         std::lock_guard l(s.mutex);
         for (auto& path : s.queue) s.entries.erase(path);
         s.queue.clear();
+        s.running = false;
         s.changed.notify_all();
     });
 }
@@ -124,11 +128,19 @@ bool ContentPrefetch::Take(const std::string& path, nlohmann::json& out) {
     Entry e;
     {
         std::unique_lock lock(s.mutex);
-        s.changed.wait(lock, [&] {
-            auto it = s.entries.find(path);
-            return it == s.entries.end() || it->second.done;
-        });
         auto it = s.entries.find(path);
+        if (it == s.entries.end()) return false;
+        if (!it->second.started) {
+            // Not begun yet (a busy machine): reading it here is sooner than waiting for the worker.
+            s.queue.erase(std::find(s.queue.begin(), s.queue.end(), path));
+            s.entries.erase(it);
+            return false;
+        }
+        s.changed.wait(lock, [&] {
+            auto i = s.entries.find(path);
+            return i == s.entries.end() || i->second.done;
+        });
+        it = s.entries.find(path);
         if (it == s.entries.end()) return false;
         e = std::move(it->second);
         s.entries.erase(it);
@@ -137,6 +149,12 @@ bool ContentPrefetch::Take(const std::string& path, nlohmann::json& out) {
     if (!e.ok || !StampOf(path, now) || !(now == e.stamp)) return false;
     out = std::move(e.doc);
     return true;
+}
+
+void ContentPrefetch::Wait() {
+    State& s = S();
+    std::unique_lock lock(s.mutex);
+    s.changed.wait(lock, [&] { return !s.running; });
 }
 
 void ContentPrefetch::Stop() {

@@ -11,9 +11,12 @@ class ContentPrefetch {
 public:
     // Starts the worker on these files (paths as Content::Path makes them).
     static void Start(const std::vector<std::string>& paths);
-    // The document of `path` when it was read ahead and is unchanged; waits for it if it is on its
-    // way. False when the loader should read the file itself.
+    // The document of `path` when it was read ahead and is unchanged; waits for it if the worker is
+    // reading it. False when the loader should read the file itself (also when the worker has not
+    // begun it yet: it is then left to the loader).
     static bool Take(const std::string& path, nlohmann::json& out);
+    // Waits until the worker has read every file it has and found.
+    static void Wait();
     // Stops the worker after the file in hand and forgets every document.
     static void Stop();
 };

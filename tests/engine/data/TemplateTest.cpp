@@ -307,11 +307,11 @@ TEST_F(ContentDir, FilesReadAheadReachTheirLoadersOnceAndUnchanged) {
     Write("templates/Nested.json", R"({"name": "Nested", "children": [{"template": "Patty"}]})");
     const std::string scene = R"({"objects": [{"name": "Counter", "components": [{"type": "Lamp"}]}, {"template": "Nested"}]})";
     Write("scenes/Ahead.json", scene);
-    Write("scenes/Marker.json", R"({"objects": []})");
-    const std::string scenePath = SceneManager::ScenePath("Ahead"), marker = SceneManager::ScenePath("Marker");
+    const std::string scenePath = SceneManager::ScenePath("Ahead");
 
-    // A template is found when the file naming it is read; taking a file waits for its read.
+    // A template is found when the file naming it is read: two levels down here.
     ContentPrefetch::Start({scenePath});
+    ContentPrefetch::Wait();
     nlohmann::json doc;
     ASSERT_TRUE(ContentPrefetch::Take(scenePath, doc));
     EXPECT_EQ(doc["objects"][0]["name"], "Counter");
@@ -322,14 +322,14 @@ TEST_F(ContentDir, FilesReadAheadReachTheirLoadersOnceAndUnchanged) {
     EXPECT_FALSE(ContentPrefetch::Take(scenePath, doc)) << "a document is taken once";
     ContentPrefetch::Stop();
 
-    // The files are read in turn: once the marker handed over after the scene is read, so is the
-    // scene. Then the file changes to Kounter: same size, and its time put back as "unchanged".
+    // Once the scene is read, the file changes to Kounter: same size, and its time put back as
+    // "unchanged".
     std::string renamed = scene;
     renamed.replace(renamed.find("Counter"), 7, "Kounter");
     auto readThenRename = [&] {
         Write("scenes/Ahead.json", scene);
-        ContentPrefetch::Start({scenePath, marker});
-        ASSERT_TRUE(ContentPrefetch::Take(marker, doc));
+        ContentPrefetch::Start({scenePath});
+        ContentPrefetch::Wait();
         const auto stamp = fs::last_write_time(dir / "scenes/Ahead.json");
         Write("scenes/Ahead.json", renamed);
         fs::last_write_time(dir / "scenes/Ahead.json", stamp);
@@ -360,6 +360,7 @@ TEST_F(ContentDir, FilesReadAheadReachTheirLoadersOnceAndUnchanged) {
     std::string plain, ahead;
     EXPECT_FALSE(SceneManager::LoadSceneNow("Bad", &plain));
     ContentPrefetch::Start({SceneManager::ScenePath("Bad")});
+    ContentPrefetch::Wait();
     EXPECT_FALSE(SceneManager::LoadSceneNow("Bad", &ahead));
     EXPECT_EQ(ahead, plain);
     EXPECT_NE(plain.find("Bad.json: /: bad JSON"), std::string::npos) << plain;
