@@ -178,6 +178,9 @@ void PhysicsWorld::PlaceAttachedTriggers() {
 // second user index) instead of reaching through to the scene for every pair; the layers are
 // copied here, before anything in the step tests a pair.
 void PhysicsWorld::RefreshLayers() {
+    // Objects made since take their layer as they are built.
+    if (SceneObject::layerChanges() == refreshedLayers_) return;
+    refreshedLayers_ = SceneObject::layerChanges();
     auto refresh = [this](btCollisionObject& o, int layer) {
         if (o.getUserIndex2() == layer) return;
         o.setUserIndex2(layer);

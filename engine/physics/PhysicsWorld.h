@@ -232,6 +232,7 @@ private:
     std::vector<BodyProxy*> writeOrder_;
     uint32_t collides_[32];
     bool layersChanged_ = true;
+    uint64_t refreshedLayers_ = ~0ULL;  // SceneObject::layerChanges() as of the last RefreshLayers
     // Bullet's objects were added, removed or rebuilt since the last step's contacts were found:
     // its manifolds may have come or gone.
     bool objectsChanged_ = true;

@@ -11,7 +11,10 @@ SceneObject::~SceneObject() {
     components_.clear();
 }
 
-void SceneObject::SetLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+void SceneObject::SetLayer(int layer) {
+    layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+    ++layerChanges_;
+}
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;

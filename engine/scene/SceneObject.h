@@ -19,6 +19,8 @@ public:
 
     int layer() const { return layer_; }
     void SetLayer(int layer);
+    // Counts every SetLayer on any object: a system that copies layers can tell that none changed.
+    static uint64_t layerChanges() { return layerChanges_; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -104,6 +106,7 @@ private:
     Scene* scene_ = nullptr;
     Transform* transform_ = nullptr;
     int layer_ = 0;
+    static inline uint64_t layerChanges_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // true once it sits active in a live scene hierarchy
 };
