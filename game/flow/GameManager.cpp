@@ -52,6 +52,9 @@ void GameManager::Awake() {
 void GameManager::OnDestroy() {
     if (instance == this) instance = nullptr;
     if (KitchenState::current == this) KitchenState::current = nullptr;
+    // The coins' call, which lifts the hold a paying guest puts on dialog clicks, goes with this
+    // manager: without it every later dialog, in the next scene too, could never be clicked on.
+    if (coinsPending_) Dialogs::blockSkipDialog = false;
 }
 
 float GameManager::DifficultyReducer(float elapsedSeconds) {
@@ -99,11 +102,16 @@ void GameManager::OrderDone() {
 }
 
 void GameManager::ShowCoins(float delay) {
-    if (delay > 0) Invoke("ShowCoinInvoke", delay);
-    else ShowCoinInvoke();
+    if (delay > 0) {
+        coinsPending_ = true;
+        Invoke("ShowCoinInvoke", delay);
+    } else {
+        ShowCoinInvoke();
+    }
 }
 
 void GameManager::ShowCoinInvoke() {
+    coinsPending_ = false;
     Dialogs::blockSkipDialog = false;
     if (coins) coins->SetActive(true);
 }

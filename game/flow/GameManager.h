@@ -51,4 +51,6 @@ public:
 
 private:
     float fixedSeconds = 2;
+    // The coins are still to come, and with them the end of the hold on dialog clicks.
+    bool coinsPending_ = false;
 };

@@ -85,6 +85,27 @@ TEST_F(GameManagerTest, InstanceFollowsTheLiveManager) {
     EXPECT_EQ(GameManager::instance, nullptr);
 }
 
+// A paying guest holds dialog clicks until the coins show; the hold must end with the coins, or
+// with the manager that was to show them when it goes first (a static flag outlives the scene).
+TEST_F(GameManagerTest, TheHoldOnDialogClicksWhileAGuestPaysEndsWithTheCoinsOrWithTheManager) {
+    struct Case {
+        const char* what;
+        bool destroyed;
+        int frames;
+    } const cases[] = {{"the coins shown", false, 90}, {"the manager gone first", true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!GameManager::instance) gm = World::Get().CreateObject("GameManager")->AddComponent<GameManager>();
+        gm->ShowCoins(1.4f);
+        Dialogs::blockSkipDialog = true;  // as the paying guest sets it
+        Frames(30);
+        EXPECT_TRUE(Dialogs::blockSkipDialog) << "held while the coins are on their way";
+        if (c.destroyed) Destroy(&gm->gameObject());
+        Frames(c.frames);
+        EXPECT_FALSE(Dialogs::blockSkipDialog);
+    }
+}
+
 struct OrderTimeCase {
     const char* name;
     bool countAdditions;
