@@ -20,7 +20,7 @@ const std::regex& HandReset() {
         R"(|Draw2D::Clear\(\)|Time::SetTimeScale\(\s*1\s*\)|blockSkipDialog\s*=\s*false|Leaderboard::Main\(\)\.Clear\(\))"
         R"(|\b(GameScreens|PlayerHud|Dialogs|DialogCustomer|Reactions|KitchenState)::current\s*=\s*nullptr)"
         R"(|Application::state\(\)\.quit\s*=|NavMesh::Clear\(\)|Links::SetLauncher\(\s*nullptr\s*\)|Audio::Shutdown\(\))"
-        R"(|ClearFeatures\(\)|Bot::Disable\(\)|Cursor::SetLockState\(CursorLockMode::None\))");
+        R"(|ClearFeatures\(\)|Bot::Disable\(\)|Cursor::SetLockState\(CursorLockMode::None\)|Debug::SetEcho\(\s*true\s*\))");
     return r;
 }
 
@@ -133,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ScanCase{"SetUpResetsTheWorld", "class A : public ::testing::Test {\n    void SetUp() override {\n        World::Get().Reset();\n    }\n};\n", {3}},
         ScanCase{"OneLineTearDown", "class A : public ::testing::Test {\n    void TearDown() override { InputDevices::Reset(); }\n};\n", {2}},
+        ScanCase{"TheLogEchoBackOn", "class A : public ::testing::Test {\n    ~A() { Debug::SetEcho(true); }\n};\n", {2}},
         ScanCase{"ConstructorAndDestructor",
                  "struct Slow : ::testing::Test {\n    Slow() { PlayerController::blockGlobal = false; }\n    ~Slow() {\n        GameScreens::current = nullptr;\n    }\n};\n",
                  {2, 4}},

@@ -39,7 +39,8 @@
 // string table, stored preferences (in memory) and the leaderboard, the audio output and the mixer's levels,
 // the physics settings and layer matrix, the navigation mesh and its settings, the scene lighting,
 // the render pipeline's settings and passes, queued 2D drawing, the cursor (its image too), the
-// link opener, the frame pacing (vsync, no frame cap) and a request to quit; a test that points
+// link opener, the frame pacing (vsync, no frame cap), a request to quit and the log's echo to
+// standard output (on; a test may turn it off while the scope lives); a test that points
 // the content folder elsewhere or changes the pace of loading gets the old folder, with its build
 // list, and the old pace back. While it lives, the input driver steps with the world (headless)
 // and every log line is kept in `log`.
@@ -48,6 +49,7 @@ public:
     explicit EngineScope(uint32_t seed = 1)
         : contentDir_(Content::Dir()), objectsPerFrame_(SceneManager::objectsPerFrame) {
         Reset();
+        Debug::SetEcho(true);
         Random::InitState(seed);
         InputDriver::Get().Init(false);
         World::Get().AddSystem(&InputDriver::Get());
@@ -55,6 +57,7 @@ public:
     }
     ~EngineScope() {
         Debug::RemoveListener(listener_);
+        Debug::SetEcho(true);
         World::Get().RemoveSystem(&InputDriver::Get());
         Reset();
         SceneManager::objectsPerFrame = objectsPerFrame_;

@@ -143,8 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
     ContentErrorCaseName);
 
 TEST(ContentFiles, AMissingFileIsNamedWithTheReason) {
-    Debug::SetEcho(false);
     EngineScope scope;
+    Debug::SetEcho(false);
     auto b = SceneBuilder::ForScene("/nonexistent/Diner.json", "Diner", 1);
     EXPECT_FALSE(b->RunToEnd());
     EXPECT_EQ(b->error().rfind("/nonexistent/Diner.json: /: cannot open", 0), 0u) << b->error();
