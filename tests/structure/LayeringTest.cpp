@@ -17,10 +17,39 @@ const std::vector<std::string> kEngineOrder = {"core", "prefs", "scene", "data",
                                                "input", "audio", "render", "anim", "text", "ui", "loc"};
 const std::vector<std::string> kGameOrder = {"audio", "render", "core", "kitchen", "flow", "story", "ui", "console", "bot"};
 
-// Library headers the game never includes: it speaks only the engine's API.
-const std::vector<std::string> kLibraryHeaders = {"SDL", "epoxy/", "GL/", "btBullet", "BulletCollision/", "BulletDynamics/",
-                                                  "LinearMath/", "AL/", "sqlite3", "ft2build", "freetype/", "hb", "fribidi",
-                                                  "Recast", "Detour"};
+// Library headers (by how their names start) and the engine folders that wrap them: only those
+// include them, and the game never does (it speaks only the engine's API).
+struct LibraryHome {
+    std::vector<std::string> headers;
+    std::vector<std::string> folders;
+};
+const std::vector<LibraryHome> kLibraryHomes = {
+    {{"SDL"}, {"engine/platform/", "engine/input/"}},
+    {{"epoxy/", "GL/"}, {"engine/render/gl/"}},
+    {{"btBullet", "BulletCollision/", "BulletDynamics/", "LinearMath/"}, {"engine/physics/"}},
+    {{"AL/"}, {"engine/audio/"}},
+    {{"sqlite3"}, {"engine/prefs/"}},
+    {{"ft2build", "freetype/", "hb", "fribidi"}, {"engine/text/"}},
+    {{"Recast", "Detour"}, {"engine/nav/"}},
+};
+
+bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+// Why `path` may not include `target`, a library header; empty when it may.
+std::string LibraryMisplaced(const std::string& path, const std::string& target) {
+    for (auto& home : kLibraryHomes)
+        for (auto& header : home.headers) {
+            if (!StartsWith(target, header)) continue;
+            if (StartsWith(path, "game/")) return "a library header; use the engine's API";
+            std::string homes;
+            for (auto& folder : home.folders) {
+                if (StartsWith(path, folder)) return {};
+                homes += (homes.empty() ? "" : " or ") + folder;
+            }
+            return "only " + homes + " includes " + header;
+        }
+    return {};
+}
 
 struct Include {
     std::string target;  // as written between the quotes or angle brackets
@@ -66,9 +95,7 @@ std::vector<std::string> WrongWayIncludes(const std::vector<SourceFile>& files, 
                 wrong.push_back(where + " (the engine never includes the game)");
                 continue;
             }
-            if (layer == "game")
-                for (auto& lib : kLibraryHeaders)
-                    if (inc.target.rfind(lib, 0) == 0) wrong.push_back(where + " (a library header; use the engine's API)");
+            if (std::string why = LibraryMisplaced(f.path, inc.target); !why.empty()) wrong.push_back(where + " (" + why + ")");
             if (from.empty()) continue;
             std::string to = FolderOf(inc.target, layer);
             if (to.empty() || to == from) continue;
@@ -143,6 +170,11 @@ INSTANTIATE_TEST_SUITE_P(
                       IncludeCase{"EngineUpward", "engine/scene/World.cpp", "#include \"engine/render/Camera.h\"\n", 1},
                       IncludeCase{"LibraryInGame", "game/ui/MenuLinks.cpp", "#include <SDL.h>\n", 1},
                       IncludeCase{"LibraryInEngine", "engine/platform/Window.cpp", "#include <SDL.h>\n", 0},
+                      IncludeCase{"LibraryInItsSecondHome", "engine/input/InputDriver.cpp", "#include <SDL.h>\n", 0},
+                      IncludeCase{"LibraryOutsideItsHome", "engine/ui/Canvas.cpp", "#include <SDL.h>\n", 1},
+                      IncludeCase{"GlInTheGlFolder", "engine/render/gl/GLDevice.h", "#include <epoxy/gl.h>\n", 0},
+                      IncludeCase{"GlElsewhereInRender", "engine/render/Material.cpp", "#include <epoxy/gl.h>\n", 1},
+                      IncludeCase{"BulletOutsidePhysics", "engine/nav/NavMesh.cpp", "#include <btBulletDynamicsCommon.h>\n", 1},
                       IncludeCase{"UnknownFolder", "game/cellar/Rat.cpp", "#include \"game/core/GrabObject.h\"\n", 1},
                       IncludeCase{"TopOfTheLayer", "game/GameTypes.cpp", "#include \"game/bot/Bot.h\"\n", 0}),
     [](const auto& info) { return std::string(info.param.name); });
