@@ -637,6 +637,20 @@ TEST_F(DinerUI, HoldingAMarkerShowsItsButtonsAndRelabelsTheMainOnes) {
     EXPECT_FALSE(interact->isDragging);
 }
 
+TEST_F(DinerUI, TheTouchJoystickShowsNoKeyOrPadPromptToAFinger) {
+    StartEndlessFromTheMenu();
+    Tap("Canvas/Hud/Controls/Joystick");
+    ASSERT_TRUE(ui->touchMode);
+    // Whichever prompts the last device left behind, the finger sees only the stick itself.
+    for (bool padPrompts : {false, true}) {
+        SCOPED_TRACE(padPrompts ? "after a gamepad" : "after keys and mouse");
+        ui->gamepadMode = padPrompts;
+        ui->RefreshGamepad();
+        for (const TextGraphic* t : Find("Canvas/Hud/Controls/Joystick")->GetComponentsInChildren<TextGraphic>())
+            EXPECT_TRUE(t->text.empty()) << t->gameObject().name << " reads \"" << t->text << "\"";
+    }
+}
+
 TEST_F(DinerUI, ACountdownChangePopsUpUnderTheCountdownAndFadesAway) {
     StartEndlessFromTheMenu();
     TimerController* timer = TimerController::instance;
