@@ -251,7 +251,9 @@ TEST(ContentTraps, EveryInteractableThePlayerIsMeantToPressCanBePressed) {
                 auto* station = dynamic_cast<TriggerObject*>(i);
                 // A station the player only feeds may stay out of the interaction ray's way.
                 if (station && !station->answersPress()) continue;
-                if (station) EXPECT_TRUE(station->isClickable) << where << " answers a press but isClickable is false";
+                if (station) {
+                    EXPECT_TRUE(station->isClickable) << where << " answers a press but isClickable is false";
+                }
                 bool solid = false;
                 for (Collider* c : i->gameObject().GetComponents<Collider>()) solid |= !c->isTrigger;
                 EXPECT_TRUE(solid) << where << " has no solid collider on its own object for the interaction ray to hit";

@@ -150,10 +150,16 @@ TEST_F(TextLayoutTest, ShrinkFitsWordsAndLinesIntoTheBox) {
             continue;
         }
         EXPECT_FALSE(r.brokeWords);
-        if (c.width > 0) EXPECT_LE(r.contentWidth, c.width + 0.01f);
-        if (c.height > 0) EXPECT_LE(r.contentHeight, c.height + 0.01f);
+        if (c.width > 0) {
+            EXPECT_LE(r.contentWidth, c.width + 0.01f);
+        }
+        if (c.height > 0) {
+            EXPECT_LE(r.contentHeight, c.height + 0.01f);
+        }
         const bool neededShrinking = natural.brokeWords || (c.height > 0 && natural.contentHeight > c.height);
-        if (neededShrinking) EXPECT_LT(scale, 0.99f);
+        if (neededShrinking) {
+            EXPECT_LT(scale, 0.99f);
+        }
         else EXPECT_FLOAT_EQ(scale, 1.0f) << "a text that fits keeps its size";
         // Every letter shrinks alike, the tagged ones too.
         for (size_t i = 0; i < r.chars.size(); ++i) {

@@ -59,7 +59,9 @@ TEST_F(TextFit, EveryEditOfTheTextResizesItsBox) {
         const Vector2 want = Expected();
         EXPECT_FLOAT_EQ(rect->size().x, want.x);
         EXPECT_FLOAT_EQ(rect->size().y, want.y);
-        if (std::string(e.what) != "same text again") EXPECT_TRUE(rect->size().x != before.x || rect->size().y != before.y);
+        if (std::string(e.what) != "same text again") {
+            EXPECT_TRUE(rect->size().x != before.x || rect->size().y != before.y);
+        }
     }
 }
 

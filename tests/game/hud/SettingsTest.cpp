@@ -118,7 +118,9 @@ TEST_F(SettingsTest, EverySliderIsStoredAppliedAndRestored) {
         Reload();
         EXPECT_FLOAT_EQ((ui->*c.slider)->value(), c.value);
         EXPECT_NEAR(c.applied(*this), c.value, 1e-4f);
-        if (c.shown) EXPECT_EQ(c.shown(*this), text);
+        if (c.shown) {
+            EXPECT_EQ(c.shown(*this), text);
+        }
     }
     EXPECT_EQ(volumeText->text, "25%");
     EXPECT_EQ(sensitivityText->text, "2.50");
@@ -159,7 +161,9 @@ TEST_F(SettingsTest, EveryToggleIsStoredInvertedAppliedAndRestored) {
 
         Reload();
         EXPECT_EQ((ui->*c.toggle)->isOn, c.restored ? c.set : false);
-        if (c.restored) EXPECT_EQ(c.applied(*this), c.set);
+        if (c.restored) {
+            EXPECT_EQ(c.applied(*this), c.set);
+        }
         EXPECT_EQ(PlayerPrefs::GetInt(c.key, -1), c.set ? 0 : 1);
     }
 }
