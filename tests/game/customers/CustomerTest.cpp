@@ -101,8 +101,8 @@ TEST_F(CustomerTest, StinkyItemsAndBunsWithoutDoneMeatAreRefused) {
         bool accepted;
     };
     int bad = 0;
-    for (Case k : {Case{"no meat", Bun::MeatType::None}, Case{"raw", Bun::MeatType::Raw}, Case{"burned", Bun::MeatType::Burned},
-                   Case{"done", Bun::MeatType::Done, true}}) {
+    for (Case k : {Case{"no meat", Bun::MeatType::None, false}, Case{"raw", Bun::MeatType::Raw, false},
+                   Case{"burned", Bun::MeatType::Burned, false}, Case{"done", Bun::MeatType::Done, true}}) {
         SCOPED_TRACE(k.name);
         Bun* bun = Dish<Bun>(kBurger, {kCheddar});
         bun->meatType = k.meat;
