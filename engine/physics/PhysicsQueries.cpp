@@ -101,6 +101,27 @@ bool RayCapsule(const btVector3& o, const btVector3& d, btScalar r, btScalar hal
     return hit;
 }
 
+// Whether a sphere at `centre` touches a box leaf by the rule the GJK test below applies (the
+// distance of the cores against the sum of the margins), worked out in the box's own frame.
+// GJK's answer is within a tiny fraction of the true distance, so only a distance this close to
+// the limit is left to it: the answer is the same, at a small part of the cost.
+constexpr btScalar kSphereBoxBand = 1e-3f;
+enum class SphereBox { Apart, Touching, Unsure };
+SphereBox SphereTouchesBox(const btVector3& centre, btScalar sphereMargin, const btBoxShape& box, const btTransform& at) {
+    const btVector3 local = at.invXform(centre);
+    const btVector3& core = box.getHalfExtentsWithoutMargin();
+    btScalar d2 = 0;
+    for (int i = 0; i < 3; ++i) {
+        btScalar out = std::fabs(local[i]) - core[i];
+        if (out > 0) d2 += out * out;
+    }
+    const btScalar limit = sphereMargin + box.getMargin();
+    const btScalar d = std::sqrt(d2);
+    if (d < limit - kSphereBoxBand) return SphereBox::Touching;
+    if (d > limit + kSphereBoxBand) return SphereBox::Apart;
+    return SphereBox::Unsure;
+}
+
 struct CollectAabb : btBroadphaseAabbCallback {
     std::vector<btCollisionObject*> found;
     bool process(const btBroadphaseProxy* p) override {
@@ -296,9 +317,16 @@ std::vector<Collider*> PhysicsWorld::QueryOverlap(btConvexShape& shape, const bt
     CollectAabb found;
     broadphase_->aabbTest(mn, mx, found);
     std::vector<ColliderProxy*> result;
+    // A sphere's core is its centre, so its test against a box needs no GJK.
+    const bool sphere = shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE;
     auto testLeaf = [&](ColliderProxy* cp) {
         if (!PassesFilter(*cp, mask, q)) return;
         btTransform at = LeafWorld(*cp);
+        if (sphere && cp->shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            SphereBox t = SphereTouchesBox(pose.getOrigin(), shape.getMargin(), *static_cast<const btBoxShape*>(cp->shape.get()), at);
+            if (t == SphereBox::Touching) result.push_back(cp);
+            if (t != SphereBox::Unsure) return;
+        }
         if (cp->shape->isConvex()) {
             // Only whether they touch is asked: the distance of the cores against the margins,
             // without working out how deep they go.

@@ -264,3 +264,40 @@ TEST_F(PhysicsTest, OverlapFindsEachColliderOfACompoundBody) {
     EXPECT_EQ(hits[0]->gameObject().name, "Right");
     EXPECT_EQ(hits[0]->attachedRigidbody(), tray->GetComponent<Rigidbody>());
 }
+
+TEST_F(PhysicsTest, SphereAgainstATurnedBoxFollowsItsRoundedEdges) {
+    // Half extents 0.5 x 0.3 x 1.0 with a 0.04 margin: the box is a core 0.04 smaller on each side
+    // with its edges and corners rounded by the margin, and a sphere touches it when its centre
+    // comes within radius + margin of the core.
+    BoxCollider* box = Box("Crate", Vector3(3, 1, -2), Vector3(1, 0.6f, 2));
+    const Quaternion turn = Quaternion::Euler(20, 30, 0);
+    box->transform().SetRotation(turn);
+    Physics::SyncTransforms();
+    const float r = 0.3f, m = 0.04f;
+    const Vector3 core(0.46f, 0.26f, 0.96f);
+    const Vector3 edge = Vector3(1, 1, 0).normalized(), corner = Vector3(1, 1, 1).normalized();
+    struct Case {
+        const char* name;
+        Vector3 local;
+        bool touches;
+    };
+    const Case cases[] = {
+        {"in the middle", Vector3::zero, true},
+        {"just inside a face", Vector3(0.5f + r - 0.02f, 0, 0), true},
+        {"just off a face", Vector3(0.5f + r + 0.02f, 0, 0), false},
+        {"a hair inside a face", Vector3(0.5f + r - 0.0004f, 0, 0), true},
+        {"a hair off a face", Vector3(0.5f + r + 0.0004f, 0, 0), false},
+        {"under the bottom face", Vector3(0.1f, -(0.3f + r - 0.01f), 0.5f), true},
+        {"into an edge", Vector3(core.x, core.y, 0) + edge * (r + m - 0.02f), true},
+        {"off an edge", Vector3(core.x, core.y, 0) + edge * (r + m + 0.02f), false},
+        {"into a corner", core + corner * (r + m - 0.01f), true},
+        // Within reach of the sharp corner, but not of the rounded one.
+        {"past the rounded corner", core + corner * (r + m + 0.01f), false},
+        {"far away", Vector3(3, 0, 0), false},
+    };
+    for (const Case& c : cases) {
+        Vector3 at = Vector3(3, 1, -2) + turn * c.local;
+        EXPECT_EQ(!Physics::OverlapSphere(at, r).empty(), c.touches) << c.name;
+        EXPECT_EQ(Physics::CheckSphere(at, r), c.touches) << c.name;
+    }
+}
