@@ -123,7 +123,7 @@ Vector3 BotNavigator::CellCentre(int x, int z) const {
 }
 
 bool BotNavigator::Free(int x, int z) {
-    uint8_t& c = cells_[Key(x, z)];
+    uint8_t& c = cells_(x, z);
     if (c == kUnknown) c = CanStand(CellCentre(x, z)) ? kOpen : kBlocked;
     return c == kOpen;
 }
@@ -148,14 +148,16 @@ bool BotNavigator::FindPath(const Vector3& from, const Vector3& goal, std::vecto
         int x, z;
         bool operator<(const Node& o) const { return f > o.f; }
     };
-    std::unordered_map<int64_t, float> cost;
-    std::unordered_map<int64_t, int64_t> came;
+    CellMap<float>& cost = cost_;
+    CellMap<int64_t>& came = came_;
+    cost.Clear();
+    came.Clear();
     std::priority_queue<Node> open;
     auto h = [&](int x, int z) {
         float dx = float(std::abs(x - g.x)), dz = float(std::abs(z - g.z));
         return (dx + dz + (1.41421356f - 2) * std::min(dx, dz)) * kCell;
     };
-    cost[Key(s.x, s.z)] = 0;
+    cost(s.x, s.z) = 0;
     open.push({h(s.x, s.z), s.x, s.z});
     int expansions = 0;
     bool found = false;
@@ -163,7 +165,7 @@ bool BotNavigator::FindPath(const Vector3& from, const Vector3& goal, std::vecto
         Node n = open.top();
         open.pop();
         int64_t nk = Key(n.x, n.z);
-        float nc = cost[nk];
+        float nc = cost(n.x, n.z);
         if (n.f > nc + h(n.x, n.z) + 1e-4f) continue;
         if (n.x == g.x && n.z == g.z) {
             found = true;
@@ -178,19 +180,18 @@ bool BotNavigator::FindPath(const Vector3& from, const Vector3& goal, std::vecto
                 if (!isGoal && !Free(x, z)) continue;
                 if (dx != 0 && dz != 0 && (!Free(n.x + dx, n.z) || !Free(n.x, n.z + dz))) continue;
                 float c = nc + (dx != 0 && dz != 0 ? 1.41421356f : 1.0f) * kCell;
-                int64_t k = Key(x, z);
-                auto it = cost.find(k);
-                if (it != cost.end() && it->second <= c) continue;
-                cost[k] = c;
-                came[k] = nk;
+                if (const float* known = cost.Find(x, z); known && *known <= c) continue;
+                cost(x, z) = c;
+                came(x, z) = nk;
                 open.push({c + h(x, z), x, z});
             }
     }
     if (!found) return false;
 
     std::vector<Vector3> cells;
-    for (int64_t k = Key(g.x, g.z); k != Key(s.x, s.z); k = came[k]) {
+    for (int64_t k = Key(g.x, g.z); k != Key(s.x, s.z);) {
         int x = int(k >> 32), z = int(int32_t(uint32_t(k & 0xffffffff)));
+        k = came(x, z);
         cells.push_back(CellCentre(x, z));
     }
     std::reverse(cells.begin(), cells.end());
@@ -218,7 +219,7 @@ bool BotNavigator::FindPath(const Vector3& from, const Vector3& goal, std::vecto
 bool BotNavigator::Plan(const Vector3& goal) {
     Vector3 feet = Feet();
     if (!haveFloor_ || std::fabs(feet.y - floorY_) > 0.25f) {
-        cells_.clear();
+        cells_.Clear();
         floorY_ = feet.y;
         haveFloor_ = true;
     }
@@ -231,7 +232,7 @@ bool BotNavigator::Plan(const Vector3& goal) {
 float BotNavigator::PathLength(const Vector3& goal) {
     Vector3 feet = Feet();
     if (!haveFloor_ || std::fabs(feet.y - floorY_) > 0.25f) {
-        cells_.clear();
+        cells_.Clear();
         floorY_ = feet.y;
         haveFloor_ = true;
     }
@@ -255,7 +256,7 @@ void BotNavigator::Abandon() {
 
 void BotNavigator::Reset() {
     Abandon();
-    cells_.clear();
+    cells_.Clear();
     reachOver_.clear();
     haveFloor_ = false;
 }
@@ -308,7 +309,7 @@ BotNavigator::Result BotNavigator::Steer(BotHands& hands, const Vector3& goal, f
         // Something the grid did not see is in the way: mark it and look for another way.
         Vector3 ahead = feet + (to.magnitude() > 0 ? to.normalized() : Vector3::forward) * kCell;
         Cell c = CellOf(ahead);
-        cells_[Key(c.x, c.z)] = kBlocked;
+        cells_(c.x, c.z) = kBlocked;
         stuckTime_ = 0;
         lastProgressPos_ = feet;
         if (++stuckCount_ > kMaxStuck || !Plan(goal)) {

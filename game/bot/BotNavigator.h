@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "game/bot/CellMap.h"
 
 class BotHands;
 class PlayerController;
@@ -53,7 +54,10 @@ private:
     bool FindPath(const Vector3& from, const Vector3& goal, std::vector<Vector3>& out);
 
     static constexpr float kCell = 0.15f;
-    std::unordered_map<int64_t, uint8_t> cells_;
+    CellMap<uint8_t> cells_;
+    // The search's own tables, kept between searches so that their memory is made once.
+    CellMap<float> cost_;
+    CellMap<int64_t> came_;
     std::unordered_map<int64_t, bool> reachOver_;
     bool haveFloor_ = false;
     float floorY_ = 0;
