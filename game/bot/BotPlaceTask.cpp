@@ -170,12 +170,14 @@ bool BotPlaceTask::PlanPoses(BotContext& ctx, const Vector3& point) {
                 float a = 360.0f * float(i) / float(kAngles);
                 Vector3 dir(std::sin(a * Mathf::Deg2Rad), 0, std::cos(a * Mathf::Deg2Rad));
                 Vector3 stand(point_.x - dir.x * r, feet.y, point_.z - dir.z * r);
+                // Standing first: it is cheaper than the sweep of the aim, which a place without
+                // room for the player does not need.
+                if (!ctx.legs.CanStand(stand)) continue;
                 Vector3 eye = stand + Vector3(0, eyeH, 0);
                 float yaw = 0, pitch = 0;
                 Vector3 from;
                 if (!AimThrow(eye, point_, hold, yaw, pitch, from)) continue;
                 if (!Clear(eye, from, carried) || !Clear(from, point_ + Vector3(0, 0.02f, 0), carried)) continue;
-                if (!ctx.legs.CanStand(stand)) continue;
                 found.push_back({{stand, yaw, pitch}, Vector3::Distance(stand, feet)});
             }
         }
