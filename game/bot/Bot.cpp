@@ -97,11 +97,13 @@ void Bot::EndFrame() {
         return;
     }
     wasBlocked_ = false;
+    legs_.BeginThinking();
     BotContext ctx{hands_, legs_, kitchen_};
     const bool storyBusy = story_.Think(ctx, Time::deltaTime());
     // The cooking thinks anew around a chore of the night, which may have moved the player.
     if (storyBusy != storyBusy_) brain_.Reset();
     storyBusy_ = storyBusy;
     if (!storyBusy) brain_.Think(ctx, Time::deltaTime());
+    legs_.EndThinking();
     hands_.Flush();
 }

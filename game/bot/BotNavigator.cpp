@@ -79,6 +79,27 @@ Vector2 BotNavigator::TurnsToLook(const Vector3& point) {
     return {Mathf::DeltaAngle(Yaw(), yaw), pitch - Pitch()};
 }
 
+void BotNavigator::BeginThinking() {
+    thinking_ = true;
+    obstacles_.clear();
+}
+
+void BotNavigator::EndThinking() {
+    thinking_ = false;
+    obstacles_.clear();
+}
+
+bool BotNavigator::IsObstacle(const Collider* c, const SceneObject* self) {
+    if (!thinking_) return Obstacle(c, self);
+    if (self != obstacleSelf_) {
+        obstacles_.clear();
+        obstacleSelf_ = self;
+    }
+    auto [it, fresh] = obstacles_.try_emplace(c, false);
+    if (fresh) it->second = Obstacle(c, self);
+    return it->second;
+}
+
 bool BotNavigator::CanStand(const Vector3& feet) {
     PlayerController* p = PlayerController::instance;
     CharacterController* cc = Controller();
@@ -91,11 +112,11 @@ bool BotNavigator::CanStand(const Vector3& feet) {
     for (float h : heights) {
         if (h < radius) h = radius;
         for (Collider* c : Physics::OverlapSphere(feet + Vector3(0, h, 0), radius, Physics::AllLayers, QueryTriggerInteraction::Ignore))
-            if (Obstacle(c, self)) return false;
+            if (IsObstacle(c, self)) return false;
     }
     for (const RaycastHit& hit : Physics::RaycastAll(feet + Vector3(0, 0.4f, 0), Vector3::down, 0.8f, Physics::AllLayers,
                                                      QueryTriggerInteraction::Ignore))
-        if (Obstacle(hit.collider, self) && hit.normal.y > 0.7f) return true;
+        if (IsObstacle(hit.collider, self) && hit.normal.y > 0.7f) return true;
     return false;
 }
 

@@ -7,7 +7,9 @@
 #include "game/bot/CellMap.h"
 
 class BotHands;
+class Collider;
 class PlayerController;
+class SceneObject;
 
 // Walks the player over the floor: a path over a grid of places where the player's capsule fits,
 // found with A* and pulled straight where the way is clear, followed by turning the body
@@ -27,6 +29,10 @@ public:
 
     // Whether the player's capsule fits with its feet at `feet` on solid floor.
     bool CanStand(const Vector3& feet);
+    // The bot only reads the game while it thinks (its hands post input for the next frame), so
+    // from here to EndThinking what each collider is to the walk is worked out once.
+    void BeginThinking();
+    void EndThinking();
     // Whether the player can stand within `reach` of `p` on the floor, as it must to let
     // something fall onto `p`. Remembered for the scene.
     bool CanReachOver(const Vector3& p, float reach);
@@ -51,6 +57,7 @@ private:
     Cell CellOf(const Vector3& p) const;
     bool Plan(const Vector3& goal);
     bool ClearLine(const Vector3& a, const Vector3& b);
+    bool IsObstacle(const Collider* c, const SceneObject* self);
     bool FindPath(const Vector3& from, const Vector3& goal, std::vector<Vector3>& out);
 
     static constexpr float kCell = 0.15f;
@@ -68,4 +75,7 @@ private:
     float stuckTime_ = 0;
     Vector3 lastProgressPos_;
     int stuckCount_ = 0;
+    bool thinking_ = false;
+    const SceneObject* obstacleSelf_ = nullptr;
+    std::unordered_map<const Collider*, bool> obstacles_;
 };
