@@ -5,14 +5,8 @@
 # side by side, repeated, and the medians compared.
 #   tools/bench.sh [repetitions]     (default 5)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/bench_common.sh"
 reps=${1:-5}
-out=build/bench-results
-mkdir -p "$out"
-display=()
-if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
-  display=(xvfb-run -a -s "-screen 0 1280x720x24")
-fi
 gbench() {  # name executable filter
   "${@:4}" "$2" --benchmark_filter="$3" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
     --benchmark_enable_random_interleaving=true \

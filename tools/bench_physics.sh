@@ -7,7 +7,7 @@
 # not move. Build first (tools/build.sh).
 #   tools/bench_physics.sh [repetitions] [--instructions]     (default 5 repetitions)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/bench_common.sh"
 reps=5
 count=0
 for a in "$@"; do
@@ -19,8 +19,6 @@ for a in "$@"; do
 done
 bench=build/bench/physics/bench_physics
 [ -x "$bench" ] || { echo "bench_physics.sh: $bench is missing: build first (tools/build.sh)" >&2; exit 1; }
-out=build/bench-results
-mkdir -p "$out"
 "$bench" --benchmark_filter='^BM_(RawBullet)?(Settling|Resting)Step/pile:0' --benchmark_repetitions="$reps" \
   --benchmark_enable_random_interleaving=true --benchmark_out="$out/physics-steps.json" --benchmark_out_format=json >/dev/null
 : >"$out/physics-instructions.txt"

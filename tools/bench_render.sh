@@ -5,14 +5,8 @@
 # (tools/build.sh).
 #   tools/bench_render.sh [repetitions]     (default 3)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/bench_common.sh"
 reps=${1:-3}
-out=build/bench-results
-mkdir -p "$out"
-display=()
-if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
-  display=(xvfb-run -a -s "-screen 0 1280x720x24")
-fi
 # One rasterizer thread, as in tools/bench.sh.
 env LP_NUM_THREADS=0 "${display[@]}" build/bench/render/bench_render --benchmark_filter=Diner \
   --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true --benchmark_enable_random_interleaving=true \
