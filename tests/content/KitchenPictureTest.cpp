@@ -350,6 +350,61 @@ TEST_F(ScenePicture, TheHudShowsTheTicketTheNameTheReasonTheWarningAndTheGameOve
     EXPECT_GT(Strokes(over, "DinerUI/Canvas/Fade/Line"), 400) << "the game over shows no record";
 }
 
+// The HUD's Recipes button in play with the mouse, the gamepad and a finger: a plate of its own
+// darkens the scene under it, so that it reads as a button (its label alone was a bare word), and
+// its label stands out on the plate.
+TEST_F(ScenePicture, TheRecipesButtonReadsAsAButtonInEveryInputMode) {
+    Load("Diner");
+    ASSERT_NE(MainMenu::instance, nullptr);
+    MainMenu::instance->StartEndlessMode();
+    TimerController* timer = TimerController::instance;
+    ASSERT_NE(timer, nullptr);
+    for (int i = 0; i < 60 * 20 && !timer->timerText->gameObject().activeInHierarchy(); ++i) Frame();
+    ASSERT_TRUE(timer->timerText->gameObject().activeInHierarchy()) << "Endless never started";
+    Seconds(1.5f);
+    // Up at the lit ceiling over the pass, which lies behind the button.
+    StandAt(-0.6f, 1.05f, 0);
+    LookAt(Find("Kitchen/Counter/ServiceBell")->transform().position() + Vector3(-0.6f, 1.4f, 0));
+    UIController* ui = UIController::instance;
+    SceneObject* button = Find("DinerUI/Canvas/Hud/Recipes");
+    ASSERT_NE(button, nullptr);
+    struct Case {
+        const char* mode;
+        std::function<void()> enter;
+    } cases[] = {
+        {"keys and mouse", [ui] { ui->gamepadMode = false, ui->RefreshGamepad(), ui->ShowTouchControls(false); }},
+        {"gamepad", [ui] { ui->gamepadMode = true, ui->RefreshGamepad(), ui->ShowTouchControls(false); }},
+        {"touch", [ui] { ui->gamepadMode = false, ui->RefreshGamepad(), ui->ShowTouchControls(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        c.enter();
+        Frame(2);
+        ASSERT_TRUE(button->activeInHierarchy()) << "the button is not shown in play";
+        Image with = Shot(std::string("hud-recipes-") + c.mode);
+        // Shrunk to nothing rather than hidden, which play would undo at once.
+        button->transform().SetLocalScale(Vector3(0, 0, 0));
+        Image without = Shot(std::string("hud-recipes-hidden-") + c.mode);
+        button->transform().SetLocalScale(Vector3(1, 1, 1));
+        const Box box = UIBox(with, "DinerUI/Canvas/Hud/Recipes");
+        ASSERT_GT(box.x1 - box.x0, 40) << "the button is tiny";
+        // The plate is where the label is not: the button's top and bottom bands.
+        const int band = (box.y1 - box.y0) / 6;
+        double plate = 0, scene = 0;
+        int n = 0;
+        for (int y = box.y0; y <= box.y1; ++y) {
+            if (y > box.y0 + band && y < box.y1 - band) continue;
+            for (int x = box.x0; x <= box.x1; ++x, ++n) plate += Luma(with, x, y), scene += Luma(without, x, y);
+        }
+        ASSERT_GT(scene / n, 40) << "the scene behind the button is too dark to tell a plate on it";
+        EXPECT_LT(plate / n, 0.75 * scene / n) << "nothing darkens the scene behind the button";
+        int lit = 0;
+        for (int y = box.y0 + band; y < box.y1 - band; ++y)
+            for (int x = box.x0; x <= box.x1; ++x) lit += Luma(with, x, y) > plate / n + 100;
+        EXPECT_GT(lit, 60) << "the label does not stand out on the plate";
+    }
+}
+
 // The kitchen at night, from the counter: pools of light over the stations with dark corners
 // between them, not an evenly lit room; what lies in the pools stays readable.
 TEST_F(ScenePicture, TheKitchenAtNightHasPoolsOfLightAndDarkCorners) {

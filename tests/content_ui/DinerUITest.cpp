@@ -598,7 +598,7 @@ TEST_F(DinerUI, TheLeaderboardListsAHundredSlotsAndEscapeLeavesIt) {
 TEST_F(DinerUI, AGamepadSwitchesThePromptsAndSelectsTheMenusFirstButton) {
     Seconds(0.6f);
     EXPECT_FALSE(Find("Canvas/MainMenu/PadHints")->activeSelf());
-    EXPECT_TRUE(Find("Canvas/Hud/Controls/Buttons/Interact/KeyCap")->activeSelf());
+    EXPECT_TRUE(Find("Canvas/Pause/Frame/KeyHints")->activeSelf());
     int pad = InputDevices::InjectGamepadAdded();
     InputDevices::InjectGamepadButton(pad, GamepadButton::West, true);
     Frame();
@@ -606,8 +606,8 @@ TEST_F(DinerUI, AGamepadSwitchesThePromptsAndSelectsTheMenusFirstButton) {
     Frame();
     ASSERT_TRUE(ui->gamepadMode);
     EXPECT_TRUE(Shown("Canvas/MainMenu/PadHints"));
-    EXPECT_TRUE(Find("Canvas/Hud/Controls/Buttons/Interact/PadCap")->activeSelf());
-    EXPECT_FALSE(Find("Canvas/Hud/Controls/Buttons/Interact/KeyCap")->activeSelf());
+    EXPECT_TRUE(Find("Canvas/Pause/Frame/PadHints")->activeSelf());
+    EXPECT_FALSE(Find("Canvas/Pause/Frame/KeyHints")->activeSelf());
     EXPECT_EQ(EventSystem::current()->currentSelectedGameObject(), Find("Canvas/MainMenu/Buttons/NewGame"));
 }
 
@@ -649,6 +649,38 @@ TEST_F(DinerUI, TheTouchJoystickShowsNoKeyOrPadPromptToAFinger) {
         for (const TextGraphic* t : Find("Canvas/Hud/Controls/Joystick")->GetComponentsInChildren<TextGraphic>())
             EXPECT_TRUE(t->text.empty()) << t->gameObject().name << " reads \"" << t->text << "\"";
     }
+}
+
+// The four buttons beside the stick are seen only in touch mode: each reads its own label and
+// nothing else, whichever device's prompts were shown last, and no prompt switch reaches them.
+TEST_F(DinerUI, TheTouchButtonsShowTheirLabelsAndNoKeyOrPadPrompt) {
+    StartEndlessFromTheMenu();
+    Tap("Canvas/Hud/Controls/Joystick");
+    ASSERT_TRUE(ui->touchMode);
+    ui->SetButtonsHint(true, true, true);
+    Frame();
+    for (bool padPrompts : {false, true}) {
+        ui->gamepadMode = padPrompts;
+        ui->RefreshGamepad();
+        for (const char* button : {"Interact", "Drop", "Use", "ChangeColor"}) {
+            SCOPED_TRACE(std::string(button) + (padPrompts ? " after a gamepad" : " after keys and mouse"));
+            SceneObject* b = Find(std::string("Canvas/Hud/Controls/Buttons/") + button);
+            ASSERT_NE(b, nullptr);
+            ASSERT_TRUE(b->activeInHierarchy());
+            std::vector<std::string> shown;
+            for (const TextGraphic* t : b->GetComponentsInChildren<TextGraphic>())
+                if (t->gameObject().activeInHierarchy() && !t->text.empty()) shown.push_back(t->text);
+            const auto* label = Find(std::string("Canvas/Hud/Controls/Buttons/") + button + "/Label")->GetComponent<LocalizeStringEvent>();
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(shown, std::vector<std::string>{Localization::GetLocalizedString("LocTable", label->entry)});
+        }
+    }
+    SceneObject* controls = Find("Canvas/Hud/Controls");
+    for (const auto* list : {&ui->gamepadStuff, &ui->keyboardStuff})
+        for (const auto& o : *list) {
+            ASSERT_TRUE(o);
+            EXPECT_FALSE(o->transform().IsChildOf(controls->transform())) << o->name << " switches with the prompts";
+        }
 }
 
 TEST_F(DinerUI, ACountdownChangePopsUpUnderTheCountdownAndFadesAway) {
