@@ -279,6 +279,66 @@ TEST_F(ScenePicture, TheNeonSignReadsFromTheCounter) {
     }
 }
 
+// The menu over the counter, seen from the guests' side of it through the shipped render scale and
+// retro passes: one line of light letters on the dark plate, tall enough, apart from each other,
+// with edges finer than the scene's pixels (a pixel font on the plate lost strokes to the
+// pixelation: its HOT DOGS read HOT DO3S).
+TEST_F(ScenePicture, TheMenuBoardReadsFromTheCounter) {
+    Load("Diner");
+    if (UIController* ui = UIController::instance; ui && ui->mainMenuScreen) ui->mainMenuScreen->SetActive(false);
+    SceneObject* board = Find("DiningRoom/MenuBoard");
+    ASSERT_NE(board, nullptr);
+    auto* plate = board->GetComponent<MeshRenderer>();
+    ASSERT_NE(plate, nullptr);
+    // Where a guest waits a step back from the counter: the whole board in view.
+    StandAt(-0.6f, 4.4f, 180);
+    LookAt(board->transform().position());
+    Frame(2);
+    Image img = Shot("diner-menu-board");
+
+    const Bounds b = plate->bounds();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (float dx : {-1.0f, 1.0f})
+        for (float dy : {-1.0f, 1.0f})
+            for (float dz : {-1.0f, 1.0f}) {
+                const Vector3 sp = camera->WorldToScreenPoint(b.center + Vector3(dx * b.extents.x, dy * b.extents.y, dz * b.extents.z));
+                x0 = std::min(x0, sp.x), x1 = std::max(x1, sp.x);
+                y0 = std::min(y0, float(img.height) - sp.y), y1 = std::max(y1, float(img.height) - sp.y);
+            }
+    const Box box{std::clamp(int(x0), 0, img.width - 1), std::clamp(int(y0), 0, img.height - 1), std::clamp(int(x1), 0, img.width - 1),
+                  std::clamp(int(y1), 0, img.height - 1)};
+    ASSERT_GT(box.x1 - box.x0, 300) << "the board is off the picture or tiny";
+    auto ink = [&](int x, int y) { return Luma(img, x, y) > 140; };
+    std::vector<std::pair<int, int>> lines;
+    int inkPixels = 0, split = 0;
+    for (int y = box.y0; y <= box.y1; ++y) {
+        int n = 0;
+        for (int x = box.x0; x <= box.x1; ++x) {
+            n += ink(x, y);
+            // The scene is drawn at a fraction of the window's size: a letter edge inside one of its
+            // pixels is the writing's own.
+            if (ink(x, y)) ++inkPixels;
+            if (x % 2 == 0 && x + 1 <= box.x1 && ink(x, y) != ink(x + 1, y)) ++split;
+        }
+        if (n < 3) continue;
+        if (!lines.empty() && y - lines.back().second <= 2) lines.back().second = y;
+        else lines.push_back({y, y});
+    }
+    ASSERT_EQ(lines.size(), 1u) << "the board does not show one line of letters";
+    const auto [top, bottom] = lines[0];
+    EXPECT_GE(bottom - top + 1, 12) << "the letters are too small to read";
+    EXPECT_GT(split, inkPixels / 8) << "the letters are no sharper than the scene's pixels";
+    int strokes = 0;
+    bool before = false;
+    for (int x = box.x0; x <= box.x1; ++x) {
+        const bool now = ink(x, (top + bottom) / 2) || ink(x, (top + bottom) / 2 + 1);
+        strokes += now && !before;
+        before = now;
+    }
+    // Thirty-four letters, most with two upright strokes.
+    EXPECT_GE(strokes, 40) << "the letters run together";
+}
+
 // The package boxes' labels read from a step away: sharp dark writing on their paper, bigger on
 // screen than the scene's pixels would keep.
 TEST_F(ScenePicture, ThePackageBoxLabelsReadFromAStepAway) {

@@ -651,10 +651,15 @@ dc.append({"name": "Jukebox", "position": [r(DX1 - 0.35), 0, 2.6], "rotation": [
         {"shape": "torus", "radius": 0.34, "tube": 0.03, "segments": 14, "sides": 4, "rotation": [90, 0, 0],
          "position": [0, 1.1, -0.31], "submesh": 1},
         {"shape": "box", "size": [0.5, 0.3, 0.02], "position": [0, 0.75, -0.3], "submesh": 1}]}}]})
+# The menu over the counter, world text on its dark plate like the neon sign's: a pixel font on the
+# plate lost strokes to the retro passes ("HOT DOGS" read "HOT DO3S").
 dc.append({"name": "MenuBoard", "position": [-0.6, 2.45, r(CZ1 - 0.14)], "rotation": [0, 180, 0], "components": [
     {"type": "MeshRenderer", "materials": [{"shader": "Retro/Unlit", "properties": {"_BaseColor": "#FFFFFF", "_MainTex": {
-        "recipe": "label", "text": "BURGERS  HOT DOGS  FRIES  COFFEE  PANCAKES", "width": 160, "height": 10, "ink": "#F0E6C8",
-        "paper": "#202428", "pixel": 1}}}], "mesh": {"shape": "quad", "size": [3.0, 0.2]}}]})
+        "recipe": "label", "text": "", "width": 8, "height": 4, "ink": "#202428", "paper": "#202428", "pixel": 1}}}],
+     "mesh": {"shape": "quad", "size": [3.0, 0.2]}},
+    {"type": "TextMeshWorld", "text": "BURGERS  HOT DOGS  FRIES  COFFEE  PANCAKES", "font": "default", "fontSize": 0.13,
+     "color": [0.94, 0.9, 0.78, 1], "alignment": "MiddleCenter", "wordWrap": False, "overflow": "Shrink",
+     "rectSize": [2.9, 0.18]}]})
 objs.append(D)
 
 # ---------------------------------------------------------------- outside: the lot and the dark road
