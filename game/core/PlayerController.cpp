@@ -132,6 +132,7 @@ void PlayerController::Update() {
 void PlayerController::BlockForScreen() {
     if (instance && !blockGlobal) instance->EndHolds();
     blockGlobal = true;
+    ++timesBlocked_;
     ReleaseButtons();
 }
 

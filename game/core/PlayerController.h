@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ public:
     // reaches the other side, whichever object updates first in that frame.
     static void BlockForScreen();
     static void ReturnToPlay();
+    // How many times something has taken the player's buttons: a hand-back planned for later sees
+    // by it whether a screen (or another dialog) took them in the meantime.
+    static uint64_t TimesBlocked() { return timesBlocked_; }
     static void ReleaseButtons();
 
     Ref<Camera> mainCamera;
@@ -166,6 +170,8 @@ public:
     void ForceStopFocus();
 
 private:
+    static inline uint64_t timesBlocked_ = 0;
+
     void HeadBob();
     void Movement();
     void LookAndZoom();

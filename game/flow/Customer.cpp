@@ -238,12 +238,15 @@ void Customer::PressVirtual() {
 void Customer::DialogEventDone(int doneDialogIndex, int doneChildDialogIndex, bool lastText, bool skipNextCustomer) {
     // The telephone announces its calls itself: a guest in the diner would send each a second time.
     if (Dialogs::IsCall(doneDialogIndex)) return;
+    // The guest the queue sent last speaks for every dialog; one still walking out beside it would
+    // send each line a second time.
+    const bool announces = !DialogCustomer::current || DialogCustomer::current == this;
     const std::string dialog = "dialog" + std::to_string(doneDialogIndex);
     if (!lastText) {
-        Send(dialog + "step" + std::to_string(doneChildDialogIndex));
+        if (announces) Send(dialog + "step" + std::to_string(doneChildDialogIndex));
         return;
     }
-    Send(dialog);
+    if (announces) Send(dialog);
     int k;
     if (!TodaysDialog(k)) return;
     if (doneDialogIndex == k + 1) {

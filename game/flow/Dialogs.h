@@ -1,4 +1,6 @@
 #pragma once
+#include <limits>
+
 #include "engine/scene/Event.h"
 
 // What the customers and the game flow need from the dialogs, which the story builds above them.
@@ -14,6 +16,8 @@ public:
 
     // Telephone calls have ids 0 or less; the telephone announces them, everything else the guests.
     static bool IsCall(int dialogId) { return dialogId <= 0; }
+    // Stands for "no dialog" where an id is expected: -1 and every other id of 0 or less is a call's.
+    static constexpr int kNoDialog = std::numeric_limits<int>::min();
 
     // Every text start and dialog end.
     DialogDoneEvent dialogDoneEvent;

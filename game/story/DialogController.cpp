@@ -141,7 +141,11 @@ void DialogController::StartDialog(int index, bool onlyLastText, bool setSkipFir
 }
 
 void DialogController::ShowDialog(int index) {
-    Debug::Log("Trying to play " + std::to_string(index));
+    // Once per dialog: a line for each of its texts and replays said nothing new.
+    if (std::find(loggedDialogs_.begin(), loggedDialogs_.end(), index) == loggedDialogs_.end()) {
+        loggedDialogs_.push_back(index);
+        Debug::Log("Trying to play " + std::to_string(index));
+    }
     int pos;
     DialogObject* dialog = getDialogObject(index, pos);
     if (!dialog || dialog->dialogsChildTexts.empty()) {
@@ -182,7 +186,7 @@ bool DialogController::isLastChildText(int index) {
 int DialogController::GetLastDialogID() {
     int pos;
     DialogObject* dialog = getDialogObject(currentDialog, pos);
-    return dialog ? dialog->dialogID : -1;
+    return dialog ? dialog->dialogID : kNoDialog;
 }
 
 void DialogController::StopDialog() {
@@ -198,9 +202,10 @@ void DialogController::StopDialog() {
             }
             SetDialogTextActive(false);
             if (tempCor) StopTask(tempCor);
+            const uint64_t blockedAtEnd = PlayerController::TimesBlocked();
             if (dialog && dialog->phoneCall && ReactionController::instance)
                 ReactionController::instance->InvokeReaction("PhoneEnd");
-            StartTask(ReleasePlayer());
+            StartTask(ReleasePlayer(blockedAtEnd));
             dialogDoneEvent.Invoke(currentDialog, childTextCounter, true, stopNextCustomer);
             dialogActive = false;
             return;
@@ -215,8 +220,11 @@ void DialogController::StopDialog() {
 }
 
 // Waits for the end of the frame so that the closing click is not also taken as an interaction.
-Task DialogController::ReleasePlayer() {
+Task DialogController::ReleasePlayer(uint64_t blockedAtEnd) {
     co_await WaitForEndOfFrame();
+    // What the dialog's end opened in this frame (a menu, the day's end, the next dialog) holds the
+    // player now, and the pointer stays as it left it.
+    if (PlayerController::TimesBlocked() != blockedAtEnd) co_return;
     if (PlayerController* p = PlayerController::instance) {
         p->ForceStopFocus();
         // A switch from the gamepad to the mouse during the dialog freed the pointer for the menus;

@@ -49,7 +49,7 @@ public:
     std::string getDialogText(int index);
     int GetCurrentDialogFirstMainText(int index);
     bool isLastChildText(int index);
-    // Id of the current dialog; -1 when there is none.
+    // Id of the current dialog, or of the last one to run; kNoDialog before any has run.
     int GetLastDialogID();
     // A dialog is on screen and waits for clicks.
     bool isDialogActive() const { return dialogActive; }
@@ -65,7 +65,8 @@ public:
 
 private:
     Task showDialogLettersOneByOne(std::string textToShow, int index);
-    Task ReleasePlayer();
+    // `blockedAtEnd` is the player's block count when the dialog ended.
+    Task ReleasePlayer(uint64_t blockedAtEnd);
     void SetDialogTextActive(bool b);
     Color SpeakerColor(const DialogObject& dialog, const DialogTextObject& text) const;
 
@@ -78,5 +79,7 @@ private:
     // stretch it).
     double startTime_ = -1;
     int childTextCounter = 0;
-    int currentDialog = -1;
+    int currentDialog = kNoDialog;
+    // The dialogs whose first show is in the log.
+    std::vector<int> loggedDialogs_;
 };

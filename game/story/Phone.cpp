@@ -73,8 +73,8 @@ void Phone::DialogEventDone(int doneDialogIndex, int doneChildDialogIndex, bool 
 }
 
 void Phone::CheckNextCustomer() {
-    const int last = DialogController::instance ? DialogController::instance->GetLastDialogID() : -1;
-    if (!IsCall(last) || std::find(startPhoneNumbers.begin(), startPhoneNumbers.end(), last) == startPhoneNumbers.end()) return;
+    const int last = DialogController::instance ? DialogController::instance->GetLastDialogID() : Dialogs::kNoDialog;
+    if (last == Dialogs::kNoDialog || !IsCall(last) || std::find(startPhoneNumbers.begin(), startPhoneNumbers.end(), last) == startPhoneNumbers.end()) return;
     SendDaysCustomer();
 }
 

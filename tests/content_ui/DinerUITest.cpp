@@ -464,6 +464,56 @@ TEST_F(DinerUI, ADialogEndedWithAnyDeviceLeavesTheMouseTurningTheView) {
     }
 }
 
+// What a dialog's end opens in its own frame keeps the player: the end's hand-back a moment later
+// must neither capture the pointer under a screen nor free the player under the next dialog.
+TEST_F(DinerUI, WhatADialogsEndOpensKeepsThePlayerAndThePointer) {
+    struct Case {
+        const char* opens;
+        std::function<void()> open;
+        std::function<bool()> isOpen;
+        bool pointerFree;
+    } cases[] = {
+        {"the pause panel", [this] { ui->PauseGame(); }, [this] { return Shown("Canvas/Pause"); }, true},
+        {"the recipe book", [this] { ui->OpenCookBook(); }, [this] { return ui->isCookBookOpen(); }, true},
+        {"the next dialog", [] { DialogController::instance->StartDialog(-41, false, false); },
+         [] { return DialogController::instance->GetLastDialogID() == -41; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opens);
+        Build();
+        StartEndlessFromTheMenu();
+        if (HasFatalFailure()) return;
+        DialogController* dialogs = DialogController::instance;
+        for (int id : {-40, -41}) {
+            DialogObject call;
+            call.dialogID = id;
+            call.dialogName = std::to_string(id) + " test call";
+            call.dialogsChildTexts.push_back(DialogTextObject{});
+            call.dialogsChildTexts.back().mainText = true;
+            call.dialogsChildTexts.back().dialogText = "Hello?";
+            call.dialogsChildTexts.back().characterID = 0;
+            dialogs->allDialogs.push_back(call);
+        }
+        dialogs->dialogDoneEvent.AddListener([&c](int d, int, bool last, bool) {
+            if (d == -40 && last) c.open();
+        });
+        dialogs->StartDialog(-40, false, false);
+        Seconds(0.5f);
+        ASSERT_TRUE(dialogs->isDialogActive());
+        InputDevices::InjectMouseButton(0, true);
+        Frame();
+        InputDevices::InjectMouseButton(0, false);
+        Frame(3);
+        ASSERT_TRUE(c.isOpen());
+        EXPECT_TRUE(PlayerController::blockGlobal) << "the player walks under what the dialog opened";
+        EXPECT_FALSE(Shown("Canvas/Hud/Crosshair"));
+        if (c.pointerFree) {
+            EXPECT_EQ(Cursor::lockState(), CursorLockMode::None) << "the pointer was captured under the screen";
+            EXPECT_TRUE(Cursor::visible());
+        }
+    }
+}
+
 TEST_F(DinerUI, SettingsOpenedFromTheMenuStoreEachControlAndEscapeGoesBack) {
     Seconds(0.6f);
     Click("Canvas/MainMenu/Buttons/Settings");

@@ -1,4 +1,6 @@
 #include "CustomerScene.h"
+#include <functional>
+
 #include "game/story/DialogObject.h"
 #include "game/story/DialogTextObject.h"
 
@@ -115,6 +117,43 @@ TEST_F(StoryTest, ACustomerOrdersThroughItsDialogIsServedPaysAndLeaves) {
     EXPECT_TRUE(queue->IsInvoking("SpawnCustomer"));
     EXPECT_TRUE(c->characterAnimator->GetBool("walk"));
     EXPECT_TRUE(Line(0).empty());
+}
+
+// The guest who has eaten walks out while the next one comes in; every dialog's lines must still
+// reach the scene once each, or whatever it wires to them happens twice.
+TEST_F(StoryTest, AGuestWalkingOutLeavesTheAnnouncementsToTheNextOne) {
+    Dialog(14, {"A note"});
+    struct Case {
+        const char* name;
+        std::function<void(Customer* next)> start;
+        std::vector<std::string> announced;
+    } cases[] = {
+        {"a note nobody started", [this](Customer*) { dialogs->StartDialog(14, false, false); }, {"dialog14step0", "dialog14"}},
+        {"the next guest's order", [](Customer* next) { next->PressVirtual(); }, {"dialog12step0", "dialog12step1", "dialog12"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        queue->DestroyCurrentCustomer(true);
+        Ref<Customer> first = OrderedCustomer();
+        ASSERT_TRUE(first);
+        first->GoAway(false);
+        queue->SpawnCustomer();
+        Customer* next = Current();
+        ASSERT_NE(next, first.get());
+        Frame();
+        sent.clear();
+        c.start(next);
+        Seconds(0.1f);
+        for (int i = 0; i < 4 && dialogs->isDialogActive(); ++i) Next();
+        ASSERT_FALSE(dialogs->isDialogActive());
+        Frame();
+        ASSERT_TRUE(first) << "the first guest is out of the door already";
+        std::vector<std::string> dialogIds;
+        for (const std::string& id : sent)
+            if (id.rfind("dialog", 0) == 0) dialogIds.push_back(id);
+        EXPECT_EQ(dialogIds, c.announced);
+        if (first) Destroy(&first->gameObject());
+    }
 }
 
 TEST_F(StoryTest, PressingStartsNoDialogOnceTheCustomerHasOrderedNorInEndless) {

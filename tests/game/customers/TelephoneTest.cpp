@@ -176,6 +176,35 @@ TEST_F(TelephoneTest, AGuestInTheDinerLeavesACallsAnnouncementsToThePhone) {
     EXPECT_EQ(DialogIds(), (std::vector<std::string>{"dialog-1step0", "dialog-1step1", "dialog-1step2", "dialog-1"}));
 }
 
+// Night 2's call has the id -1, so "no dialog yet" must be told apart from it: a call's end
+// checked before any dialog ran would otherwise send the night's guest.
+TEST_F(TelephoneTest, NoDialogYetIsNotNightTwosCall) {
+    struct Case {
+        const char* name;
+        int played;  // Dialogs::kNoDialog: none
+        int lastId;
+        bool sendsCustomer;
+    } cases[] = {
+        // In this order: an unknown id leaves the controller with no dialog run yet.
+        {"before any dialog", Dialogs::kNoDialog, Dialogs::kNoDialog, false},
+        {"after an id no dialog has", 99, Dialogs::kNoDialog, false},
+        {"after night 2's call", -1, -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        queue->DestroyCurrentCustomer(true);
+        if (c.played != Dialogs::kNoDialog) {
+            dialogs->StartDialog(c.played, false, false);
+            Seconds(0.2f);
+            for (int i = 0; i < 5 && PlayerController::blockGlobal; ++i) Next();
+        }
+        EXPECT_EQ(dialogs->GetLastDialogID(), c.lastId);
+        phone->CheckNextCustomer();
+        Seconds(7.2f);
+        EXPECT_EQ(Current() != nullptr, c.sendsCustomer);
+    }
+}
+
 TEST_F(TelephoneTest, OnlyCallsOfIdZeroOrLessAreAnnouncedAndOnlyTheDaysCallsSendACustomer) {
     struct Case {
         int dialog;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -158,6 +159,23 @@ TEST_F(DialogTest, ThreeTextsRaiseEveryStartThenTheEndInOrder) {
     EXPECT_EQ(screens.crosshair, (std::vector<bool>{false, true}));
     Click();  // idle: a click does nothing
     EXPECT_EQ(events.size(), 4u);
+}
+
+TEST_F(DialogTest, EachDialogIsLoggedOnceHoweverOftenItsTextsShow) {
+    Add(12, {true, true, true});
+    Add(13, {true});
+    for (int round = 0; round < 2; ++round) {
+        for (int id : {12, 13}) {
+            StartAndType(id);
+            for (int i = 0; i < 3 && dc->isDialogActive(); ++i) Click();
+            ASSERT_FALSE(dc->isDialogActive());
+        }
+    }
+    for (int id : {12, 13}) {
+        SCOPED_TRACE(id);
+        const std::string line = "Trying to play " + std::to_string(id);
+        EXPECT_EQ(std::count(logged.begin(), logged.end(), line), 1);
+    }
 }
 
 TEST_F(DialogTest, ReplaysShowOnlyTheMainTexts) {
@@ -456,7 +474,7 @@ TEST_F(DialogTest, ANewDialogReplacesTheRunningOneWithoutAnEndEvent) {
 }
 
 TEST_F(DialogTest, AnUnknownDialogIsLoggedAndLeavesThePlayerFree) {
-    EXPECT_EQ(dc->GetLastDialogID(), -1);
+    EXPECT_EQ(dc->GetLastDialogID(), DialogController::kNoDialog);
     Add(1, {});
     for (int id : {99, 1}) {
         logged.clear();
@@ -468,7 +486,7 @@ TEST_F(DialogTest, AnUnknownDialogIsLoggedAndLeavesThePlayerFree) {
         ASSERT_EQ(logged.size(), 1u);
         EXPECT_NE(logged[0].find(std::to_string(id)), std::string::npos) << logged[0];
     }
-    EXPECT_EQ(dc->GetLastDialogID(), -1);
+    EXPECT_EQ(dc->GetLastDialogID(), DialogController::kNoDialog);
 }
 
 TEST_F(DialogTest, DialogIdsComeFromTheFirstWordOfTheirNames) {
