@@ -122,8 +122,23 @@ SphereBox SphereTouchesBox(const btVector3& centre, btScalar sphereMargin, const
     return SphereBox::Unsure;
 }
 
+// What one query gathers, kept between queries: the bot asks some thousand of them in one plan,
+// and making these lists anew each time was a good part of each one's cost. No query runs
+// inside another.
+struct Scratch {
+    std::vector<btCollisionObject*> objects;
+    std::vector<ColliderProxy*> proxies;
+};
+Scratch& QueryScratch() {
+    thread_local Scratch s;
+    s.objects.clear();
+    s.proxies.clear();
+    return s;
+}
+
 struct CollectAabb : btBroadphaseAabbCallback {
-    std::vector<btCollisionObject*> found;
+    explicit CollectAabb(std::vector<btCollisionObject*>& into) : found(into) {}
+    std::vector<btCollisionObject*>& found;
     bool process(const btBroadphaseProxy* p) override {
         found.push_back(static_cast<btCollisionObject*>(p->m_clientObject));
         return true;
@@ -131,7 +146,8 @@ struct CollectAabb : btBroadphaseAabbCallback {
 };
 
 struct CollectRay : btBroadphaseRayCallback {
-    std::vector<btCollisionObject*> found;
+    explicit CollectRay(std::vector<btCollisionObject*>& into) : found(into) {}
+    std::vector<btCollisionObject*>& found;
     bool process(const btBroadphaseProxy* p) override {
         found.push_back(static_cast<btCollisionObject*>(p->m_clientObject));
         return true;
@@ -170,7 +186,8 @@ bool PhysicsWorld::QueryRay(const Vector3& origin, const Vector3& direction, flo
     float length = std::min(maxDistance, 1e5f);
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
 
-    CollectRay ray;
+    Scratch& scratch = QueryScratch();
+    CollectRay ray(scratch.objects);
     btVector3 rd = ToBt(dir);
     for (int i = 0; i < 3; ++i) ray.m_rayDirectionInverse[i] = rd[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / rd[i];
     for (int i = 0; i < 3; ++i) ray.m_signs[i] = ray.m_rayDirectionInverse[i] < 0;
@@ -182,7 +199,8 @@ bool PhysicsWorld::QueryRay(const Vector3& origin, const Vector3& direction, flo
         btVector3 normal;
         ColliderProxy* proxy;
     };
-    std::vector<Found> hits;
+    thread_local std::vector<Found> hits;
+    hits.clear();
     auto testLeaf = [&](ColliderProxy* cp, btCollisionObject* owner) {
         if (!PassesFilter(*cp, mask, q)) return;
         btTransform w = LeafWorld(*cp);
@@ -314,9 +332,10 @@ std::vector<Collider*> PhysicsWorld::QueryOverlap(btConvexShape& shape, const bt
     query.setWorldTransform(pose);
     btVector3 mn, mx;
     shape.getAabb(pose, mn, mx);
-    CollectAabb found;
+    Scratch& scratch = QueryScratch();
+    CollectAabb found(scratch.objects);
     broadphase_->aabbTest(mn, mx, found);
-    std::vector<ColliderProxy*> result;
+    std::vector<ColliderProxy*>& result = scratch.proxies;
     // A sphere's core is its centre, so its test against a box needs no GJK.
     const bool sphere = shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE;
     auto testLeaf = [&](ColliderProxy* cp) {
