@@ -1,6 +1,7 @@
 #include "engine/render/gl/GLDevice.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -357,6 +358,10 @@ void GLDevice::BindTexture(int unit, GLuint tex) {
 }
 
 void GLDevice::ApplyMaterial(GpuProgram& p, const Shader& shader, const Material* m, GLuint mainTexOverride) {
+    // Bound only once all are known: a texture uploaded on the way is bound on the active unit,
+    // which would take the place of one bound before it.
+    std::array<GLuint, 16> units{};
+    uint32_t used = 0;
     for (auto& [id, u] : p.props) {
         const Material::Value* v = m ? m->Find(id) : nullptr;
         if (u.unit >= 0) {
@@ -367,7 +372,10 @@ void GLDevice::ApplyMaterial(GpuProgram& p, const Shader& shader, const Material
             else if (auto it = globalRT_.find(id); it != globalRT_.end()) tex = it->second;
             else if (auto g = Shader::GetGlobalTexture(id)) tex = TextureFor(g.get());
             else tex = sp && sp->defaultBlack ? blackTex_ : whiteTex_;
-            BindTexture(u.unit, tex);
+            if (u.unit < int(units.size())) {
+                units[size_t(u.unit)] = tex;
+                used |= 1u << u.unit;
+            }
             continue;
         }
         Vector4 val;
@@ -388,6 +396,8 @@ void GLDevice::ApplyMaterial(GpuProgram& p, const Shader& shader, const Material
             default: break;
         }
     }
+    for (size_t unit = 0; unit < units.size(); ++unit)
+        if (used >> unit & 1u) BindTexture(int(unit), units[unit]);
 }
 
 void GLDevice::SetObject(GpuProgram& p, const Matrix4x4& model, const LightData* lights, bool outlined) {
