@@ -152,6 +152,7 @@ void GLDevice::Shutdown() {
         glDeleteTextures(3, b.textures);
         glDeleteVertexArrays(1, &b.runsVao);
         glDeleteBuffers(1, &b.runsVbo);
+        FreeKeptSums(b);
     }
     decalBatches_.clear();
     GpuResources::SetDeviceAlive(false);
@@ -674,13 +675,61 @@ void GLDevice::SetDecalTiles(size_t batch, const std::vector<float>& data, const
     glBindBuffer(GL_TEXTURE_BUFFER, 0);
 }
 
-void GLDevice::DrawDecalRuns(size_t batch) {
-    const DecalBatch& b = decalBatches_[batch];
+void GLDevice::FreeKeptSums(DecalBatch& b) {
+    glDeleteFramebuffers(2, b.keptFbo);
+    glDeleteTextures(2, b.kept);
+    glDeleteTextures(2, b.keptKey);
+    for (int i = 0; i < 2; ++i) b.kept[i] = b.keptKey[i] = b.keptFbo[i] = 0;
+    b.keptWidth = b.keptHeight = 0;
+}
+
+void GLDevice::KeepDecalSums(DecalBatch& b, const CameraTarget& t) {
+    if (b.keptWidth != t.width || b.keptHeight != t.height) {
+        FreeKeptSums(b);
+        b.keptWidth = t.width;
+        b.keptHeight = t.height;
+        glGenFramebuffers(2, b.keptFbo);
+        for (int i = 0; i < 2; ++i) {
+            // Full floats, so that a kept sum blends to the very colour worked out afresh.
+            b.kept[i] = MakeTexture2D(GL_RGBA32F, GL_RGBA, GL_FLOAT, t.width, t.height, nullptr, FilterMode::Point, WrapMode::Clamp);
+            b.keptKey[i] = MakeTexture2D(GL_RGBA32F, GL_RGBA, GL_FLOAT, t.width, t.height, nullptr, FilterMode::Point, WrapMode::Clamp);
+            glBindFramebuffer(GL_FRAMEBUFFER, b.keptFbo[i]);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, b.kept[i], 0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT2, GL_TEXTURE_2D, b.keptKey[i], 0);
+            // Outputs 2 and 3 of the pass; every program's output 1 is the outline mask.
+            const GLenum outputs[4] = {GL_COLOR_ATTACHMENT0, GL_NONE, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2};
+            glDrawBuffers(4, outputs);
+        }
+        activeUnit_ = -1;
+        std::fill(std::begin(boundTex_), std::end(boundTex_), 0);
+    }
+    // Attached at every draw: the retro passes swap the target's colour, and a deleted texture's
+    // name may come back for another.
+    glBindFramebuffer(GL_FRAMEBUFFER, b.keptFbo[1 - b.lastKept]);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+}
+
+void GLDevice::DrawDecalRuns(size_t batch, GLuint program, const CameraTarget& t, bool reuse) {
+    DecalBatch& b = decalBatches_[batch];
     if (!b.runs) return;
+    KeepDecalSums(b, t);
+    // Units above those the materials' samplers use.
+    BindTexture(11, b.kept[b.lastKept]);
+    BindTexture(12, b.keptKey[b.lastKept]);
+    glUniform1i(glGetUniformLocation(program, "ng_DecalKept"), 11);
+    glUniform1i(glGetUniformLocation(program, "ng_DecalKeptKey"), 12);
+    glUniform1i(glGetUniformLocation(program, "ng_DecalReuse"), reuse ? 1 : 0);
+    // Only the colour blends; the kept images take the sums as they are.
+    glDisablei(GL_BLEND, 2);
+    glDisablei(GL_BLEND, 3);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(b.runsVao);
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, b.runs);
     ++drawCalls;
+    glEnablei(GL_BLEND, 2);
+    glEnablei(GL_BLEND, 3);
+    b.lastKept = 1 - b.lastKept;
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fboColor);
 }
 
 void GLDevice::BindDecalTiles(size_t batch, GLuint program, int tilesX, int tileShift) {

@@ -149,8 +149,10 @@ public:
     void SetDecalTiles(size_t batch, const std::vector<float>& data, const std::vector<uint32_t>& tiles, const std::vector<uint32_t>& list,
                        const std::vector<float>& runs);
     void BindDecalTiles(size_t batch, GLuint program, int tilesX, int tileShift);
-    // The batch's runs of tiles, one quad each.
-    void DrawDecalRuns(size_t batch);
+    // The batch's runs of tiles, one quad each, blended into the target's colour and written as
+    // they are into one of the batch's two kept images (the sums and what they were worked out
+    // for); the other holds the last draw's, which the pass takes where it may when `reuse`.
+    void DrawDecalRuns(size_t batch, GLuint program, const CameraTarget& t, bool reuse);
     int maxBufferTexels = 0;
     GLuint cubeVao() const { return cubeVao_; }
     GLuint instanceBuffer() const { return instanceVbo_; }
@@ -179,7 +181,12 @@ private:
         GLuint buffers[3] = {}, textures[3] = {};
         GLuint runsVao = 0, runsVbo = 0;
         GLsizei runs = 0;
+        // Two sets of kept sums and keys, drawn into in turn.
+        GLuint kept[2] = {}, keptKey[2] = {}, keptFbo[2] = {};
+        int keptWidth = 0, keptHeight = 0, lastKept = 0;
     };
+    void KeepDecalSums(DecalBatch& b, const CameraTarget& t);
+    static void FreeKeptSums(DecalBatch& b);
     std::vector<DecalBatch> decalBatches_;
 
     GLuint program_ = 0;

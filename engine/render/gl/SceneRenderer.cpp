@@ -22,6 +22,7 @@
 #include "engine/render/Shader.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Skybox.h"
+#include "engine/render/Texture.h"
 #include "engine/render/VolumeManager.h"
 #include "engine/scene/SceneObject.h"
 
@@ -562,6 +563,21 @@ void SceneRenderer::DrawOutline(const CameraTarget& t, const std::array<int, 4>&
     glDisable(GL_SCISSOR_TEST);
 }
 
+SceneRenderer::DecalView SceneRenderer::ViewOfDecals(const Material& m) const {
+    DecalView v;
+    v.invViewProj = cameraUniforms_.invViewProj;
+    v.screen = cameraUniforms_.screen;
+    std::shared_ptr<Texture> tex = m.mainTexture();
+    if (tex) {
+        v.texture = tex.get();
+        v.textureVersion = tex->image.version;
+        v.filter = int(tex->filter);
+        v.wrap = int(tex->wrap);
+    }
+    v.angleFade = m.GetFloat(kAngleFade);
+    return v;
+}
+
 void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarget& t, RenderStats& stats) {
     // Groups live from frame to frame so that their lists keep their room.
     for (auto& g : decalGroups_) g.decals.clear();
@@ -615,11 +631,16 @@ void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarge
             Debug::LogWarning("Decals: more marks than the tiled pass holds; some are not drawn");
         } else if (GpuProgram* p = dev_.Use(*tiled)) {
             bool fresh = dev_.DecalBatchFor(batch);
-            if (tiles.Bin(w, h) || fresh) dev_.SetDecalTiles(batch, tiles.marks(), tiles.table(), tiles.list(), tiles.runs());
+            bool changed = tiles.Bin(w, h) || fresh;
+            if (changed) dev_.SetDecalTiles(batch, tiles.marks(), tiles.table(), tiles.list(), tiles.runs());
+            DecalView view = ViewOfDecals(*passMaterial);
+            if (decalViews_.size() <= batch) decalViews_.resize(batch + 1);
+            bool reuse = !changed && decalViews_[batch] == view;
+            decalViews_[batch] = view;
             dev_.SetRenderState(tiled->state());
             dev_.ApplyMaterial(*p, *tiled, passMaterial);
             dev_.BindDecalTiles(batch, p->program, tiles.tilesX(), tiles.tileShift());
-            dev_.DrawDecalRuns(batch);
+            dev_.DrawDecalRuns(batch, p->program, t, reuse);
             stats.decals += tiles.count();
         }
         tiles.Clear();

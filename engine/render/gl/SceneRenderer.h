@@ -70,6 +70,17 @@ private:
         float order;
         std::vector<const class DecalProjector*> decals;
     };
+    // What a tiled decal pass's sums depend on besides the marks and each pixel's depth: while it
+    // stays, the pass may take the sums it kept.
+    struct DecalView {
+        Matrix4x4 invViewProj;
+        Vector4 screen;
+        const class Texture* texture = nullptr;
+        uint32_t textureVersion = 0;
+        int filter = 0, wrap = 0;
+        float angleFade = 0;
+        bool operator==(const DecalView&) const = default;
+    };
     struct Surface {
         GLuint fbo = 0, tex = 0;
         int width = 0, height = 0;
@@ -89,6 +100,7 @@ private:
     bool OutlineRect(Camera& cam, int width, std::array<int, 4>& rect) const;
     void DrawOutline(const CameraTarget& t, const std::array<int, 4>& rect);
     void DrawDecals(Camera& cam, const Frustum& f, const CameraTarget& t, RenderStats& stats);
+    DecalView ViewOfDecals(const Material& passMaterial) const;
     // The camera's finished image into its rectangle of the window.
     void Present(Camera& cam, const CameraTarget& t, int x0, int y0);
     void DrawWorld2D(Camera& cam, const CameraTarget& t, int x0, int y0);
@@ -119,6 +131,7 @@ private:
     GLuint uiVao_ = 0, uiVbo_ = 0;
     std::vector<float> instanceData_;
     std::vector<DecalTiles> tiles_;  // one per tiled pass of the frame, kept to see what changed
+    std::vector<DecalView> decalViews_;  // and the view each was last drawn in
     std::vector<Vertex2D> batch_;
     std::vector<DecalGroup> decalGroups_;
     std::vector<DecalGroup*> drawnGroups_;

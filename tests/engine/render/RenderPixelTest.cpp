@@ -1,4 +1,5 @@
 #include <cstring>
+#include <functional>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -16,6 +17,7 @@
 #include "engine/render/ScriptableRenderer.h"
 #include "engine/render/ScriptableRendererFeature.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/render/TextureGenerator.h"
 #include "tests/engine/render/RenderFixture.h"
 
@@ -286,6 +288,72 @@ TEST_F(RenderFixture, ManyMarksAndAMarkAroundTheCameraAllLand) {
     img = Frame();
     EXPECT_TRUE(Near(At(img, kWidth / 2, kHeight - 10), Color(0, 1, 0)));
     EXPECT_GE(RenderSystem::Get()->stats().decals, inView + 1);
+}
+
+// The tiled decal pass keeps each pixel's sum of marks while the marks and the view stay. Each
+// case changes one thing under a still camera; the frame after it must be the frame drawn afresh
+// (the camera turned away for a frame and back, so nothing kept is taken), and must differ from
+// the frame before where the change is one that shows.
+TEST_F(RenderFixture, DecalsKeptFromTheLastFrameShowWhatADrawAfreshShows) {
+    struct Case {
+        const char* name;
+        bool shows;
+        std::function<void(std::vector<DecalProjector*>& marks, MeshRenderer& floor, MeshRenderer& box, Texture& pattern)> change;
+    };
+    const Case cases[] = {
+        {"nothing changes", false, [](auto&, auto&, auto&, auto&) {}},
+        {"a mark drawn over another", true,
+         [](std::vector<DecalProjector*>& marks, MeshRenderer&, MeshRenderer&, Texture&) {
+             SceneObject* o = World::Get().Instantiate(marks[0]->gameObject());
+             o->transform().SetPosition(marks[0]->transform().position() + Vector3(0.3f, 0, 0.2f));
+             o->GetComponent<DecalProjector>()->material = marks[1]->material;
+         }},
+        {"a mark removed", true,
+         [](std::vector<DecalProjector*>& marks, MeshRenderer&, MeshRenderer&, Texture&) { World::Get().DestroyImmediate(&marks[2]->gameObject()); }},
+        {"a mark faded", true, [](std::vector<DecalProjector*>& marks, MeshRenderer&, MeshRenderer&, Texture&) { marks[3]->fadeFactor = 0.4f; }},
+        {"a box moved over marks", true,
+         [](std::vector<DecalProjector*>&, MeshRenderer&, MeshRenderer& box, Texture&) { box.transform().SetPosition({-0.9f, 0.4f, 0.2f}); }},
+        {"the floor raised under the marks", true,
+         [](std::vector<DecalProjector*>&, MeshRenderer& floor, MeshRenderer&, Texture&) { floor.transform().SetPosition({0, 0.2f, 0}); }},
+        {"the marks' pattern repainted", true,
+         [](std::vector<DecalProjector*>&, MeshRenderer&, MeshRenderer&, Texture& pattern) {
+             for (size_t i = 0; i < pattern.image.rgba.size(); i += 4) pattern.image.rgba[i] = 0;
+             pattern.image.Touch();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World::Get().Reset();
+        Camera* cam = MakeCamera({0, 5, 0}, {0, 0, 0.01f}, kBg);
+        MeshRenderer* floor = MakeBox({0, -0.05f, 0}, {10, 0.1f, 10}, Flat(Color(0.5f, 0.5f, 0.5f)));
+        // Taller than the marks' boxes reach: no mark lands on its top.
+        MeshRenderer* box = MakeBox({1.6f, 0.4f, -0.6f}, {0.8f, 0.8f, 0.8f}, Flat(Color(0.2f, 0.3f, 0.9f)));
+        auto pattern = std::make_shared<Texture>(TextureGenerator::Noise(16, Color(1, 1, 1, 0.2f), Color(1, 1, 1, 1), 2, 1, 5));
+        std::vector<DecalProjector*> marks;
+        for (int i = 0; i < 8; ++i) {
+            SceneObject* o = World::Get().CreateObject("Mark");
+            o->transform().SetPosition({-1.4f + 0.4f * float(i), 0, (i % 2 ? 0.3f : -0.2f)});
+            o->transform().SetRotation(Quaternion::Euler(90, 20.0f * float(i), 0));
+            auto* d = o->AddComponent<DecalProjector>();
+            d->material = Material::Create("Decal/Retro");
+            d->material->SetColor(i % 2 ? Color(1, 0.2f, 0.1f) : Color(0.9f, 0.8f, 0.1f));
+            d->material->SetMainTexture(pattern);
+            d->size = {0.7f, 0.7f, 1};
+            d->pivot = {0, 0, 0};
+            marks.push_back(d);
+        }
+        Frame();
+        Image before = Frame();
+        c.change(marks, *floor, *box, *pattern);
+        Image after = Frame();
+        cam->transform().SetPosition({0.5f, 5, 0});
+        Frame();
+        cam->transform().SetPosition({0, 5, 0});
+        Image afresh = Frame();
+        EXPECT_TRUE(Same(after, afresh));
+        EXPECT_EQ(!Same(before, after), c.shows);
+        if (!Same(after, afresh)) Keep(after, std::string("decals_kept_") + c.name);
+    }
 }
 
 TEST_F(RenderFixture, ParticlesAreDrawnWhileTheyLive) {
