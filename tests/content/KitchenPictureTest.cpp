@@ -232,33 +232,14 @@ TEST_F(ScenePicture, TheNeonSignReadsFromTheCounter) {
     Frame(2);
     Image img = Shot("diner-neon-sign");
 
-    const Bounds b = plate->bounds();
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (float dx : {-1.0f, 1.0f})
-        for (float dy : {-1.0f, 1.0f})
-            for (float dz : {-1.0f, 1.0f}) {
-                const Vector3 sp = camera->WorldToScreenPoint(b.center + Vector3(dx * b.extents.x, dy * b.extents.y, dz * b.extents.z));
-                x0 = std::min(x0, sp.x), x1 = std::max(x1, sp.x);
-                y0 = std::min(y0, float(img.height) - sp.y), y1 = std::max(y1, float(img.height) - sp.y);
-            }
     // A little inside the plate's edges, where the frame of the window lit by the sign begins.
-    const float insetX = (x1 - x0) / 20, insetY = (y1 - y0) / 10;
-    const Box box{std::clamp(int(x0 + insetX), 0, img.width - 1), std::clamp(int(y0 + insetY), 0, img.height - 1),
-                  std::clamp(int(x1 - insetX), 0, img.width - 1), std::clamp(int(y1 - insetY), 0, img.height - 1)};
+    const Box box = RendererBox(*plate, img, 1.0f / 20, 1.0f / 10);
     ASSERT_GT(box.x1 - box.x0, 60) << "the sign is off the picture or tiny";
     auto ink = [&](int x, int y) {
         const uint8_t* p = img.pixel(x, y);
         return p[0] > 90 && p[0] > 2 * p[1] && p[0] > p[2];
     };
-    // Rows with letters in them, gathered into the runs a line of letters makes.
-    std::vector<std::pair<int, int>> lines;
-    for (int y = box.y0; y <= box.y1; ++y) {
-        int n = 0;
-        for (int x = box.x0; x <= box.x1; ++x) n += ink(x, y);
-        if (n < 3) continue;
-        if (!lines.empty() && y - lines.back().second <= 2) lines.back().second = y;
-        else lines.push_back({y, y});
-    }
+    const std::vector<std::pair<int, int>> lines = InkLines(box, ink);
     std::string runs;
     for (const auto& [top, bottom] : lines) runs += " " + std::to_string(top) + "-" + std::to_string(bottom);
     ASSERT_EQ(lines.size(), 2u) << "the sign does not show two lines of letters; rows with letters:" << runs << " in "
@@ -267,15 +248,7 @@ TEST_F(ScenePicture, TheNeonSignReadsFromTheCounter) {
         SCOPED_TRACE("line at row " + std::to_string(top));
         // Capitals at least five of the scene's pixels tall (the scene is drawn 225 rows high).
         EXPECT_GE(bottom - top + 1, 16) << "the letters are too small to read";
-        // Across the middle of the line the letters' strokes and the gaps between them alternate.
-        int strokes = 0;
-        bool before = false;
-        for (int x = box.x0; x <= box.x1; ++x) {
-            const bool now = ink(x, (top + bottom) / 2) || ink(x, (top + bottom) / 2 + 1);
-            strokes += now && !before;
-            before = now;
-        }
-        EXPECT_GE(strokes, 6) << "the letters run together";
+        EXPECT_GE(StrokesAcross(box, ink, top, bottom), 6) << "the letters run together";
     }
 }
 
@@ -296,47 +269,24 @@ TEST_F(ScenePicture, TheMenuBoardReadsFromTheCounter) {
     Frame(2);
     Image img = Shot("diner-menu-board");
 
-    const Bounds b = plate->bounds();
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (float dx : {-1.0f, 1.0f})
-        for (float dy : {-1.0f, 1.0f})
-            for (float dz : {-1.0f, 1.0f}) {
-                const Vector3 sp = camera->WorldToScreenPoint(b.center + Vector3(dx * b.extents.x, dy * b.extents.y, dz * b.extents.z));
-                x0 = std::min(x0, sp.x), x1 = std::max(x1, sp.x);
-                y0 = std::min(y0, float(img.height) - sp.y), y1 = std::max(y1, float(img.height) - sp.y);
-            }
-    const Box box{std::clamp(int(x0), 0, img.width - 1), std::clamp(int(y0), 0, img.height - 1), std::clamp(int(x1), 0, img.width - 1),
-                  std::clamp(int(y1), 0, img.height - 1)};
+    const Box box = RendererBox(*plate, img);
     ASSERT_GT(box.x1 - box.x0, 300) << "the board is off the picture or tiny";
     auto ink = [&](int x, int y) { return Luma(img, x, y) > 140; };
-    std::vector<std::pair<int, int>> lines;
+    // The scene is drawn at a fraction of the window's size: a letter edge inside one of its
+    // pixels is the writing's own.
     int inkPixels = 0, split = 0;
-    for (int y = box.y0; y <= box.y1; ++y) {
-        int n = 0;
+    for (int y = box.y0; y <= box.y1; ++y)
         for (int x = box.x0; x <= box.x1; ++x) {
-            n += ink(x, y);
-            // The scene is drawn at a fraction of the window's size: a letter edge inside one of its
-            // pixels is the writing's own.
-            if (ink(x, y)) ++inkPixels;
-            if (x % 2 == 0 && x + 1 <= box.x1 && ink(x, y) != ink(x + 1, y)) ++split;
+            inkPixels += ink(x, y);
+            split += x % 2 == 0 && x + 1 <= box.x1 && ink(x, y) != ink(x + 1, y);
         }
-        if (n < 3) continue;
-        if (!lines.empty() && y - lines.back().second <= 2) lines.back().second = y;
-        else lines.push_back({y, y});
-    }
+    const std::vector<std::pair<int, int>> lines = InkLines(box, ink);
     ASSERT_EQ(lines.size(), 1u) << "the board does not show one line of letters";
     const auto [top, bottom] = lines[0];
     EXPECT_GE(bottom - top + 1, 12) << "the letters are too small to read";
     EXPECT_GT(split, inkPixels / 8) << "the letters are no sharper than the scene's pixels";
-    int strokes = 0;
-    bool before = false;
-    for (int x = box.x0; x <= box.x1; ++x) {
-        const bool now = ink(x, (top + bottom) / 2) || ink(x, (top + bottom) / 2 + 1);
-        strokes += now && !before;
-        before = now;
-    }
     // Thirty-four letters, most with two upright strokes.
-    EXPECT_GE(strokes, 40) << "the letters run together";
+    EXPECT_GE(StrokesAcross(box, ink, top, bottom), 40) << "the letters run together";
 }
 
 // The package boxes' labels read from a step away: sharp dark writing on their paper, bigger on

@@ -15,6 +15,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Draw2D.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/text/FontLibrary.h"
@@ -128,6 +129,50 @@ protected:
         }
         return {std::clamp(int(x0), 0, width - 1), std::clamp(int(y0), 0, height - 1), std::clamp(int(x1), 0, width - 1),
                 std::clamp(int(y1), 0, height - 1)};
+    }
+
+    // The screen box of a renderer's bounds in picture pixels, `inset` of its width and height in
+    // from each side.
+    Box RendererBox(const MeshRenderer& r, const Image& img, float insetX = 0, float insetY = 0) const {
+        const Bounds b = r.bounds();
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (float dx : {-1.0f, 1.0f})
+            for (float dy : {-1.0f, 1.0f})
+                for (float dz : {-1.0f, 1.0f}) {
+                    const Vector3 sp = camera->WorldToScreenPoint(b.center + Vector3(dx * b.extents.x, dy * b.extents.y, dz * b.extents.z));
+                    x0 = std::min(x0, sp.x), x1 = std::max(x1, sp.x);
+                    y0 = std::min(y0, float(img.height) - sp.y), y1 = std::max(y1, float(img.height) - sp.y);
+                }
+        const float ix = (x1 - x0) * insetX, iy = (y1 - y0) * insetY;
+        return {std::clamp(int(x0 + ix), 0, img.width - 1), std::clamp(int(y0 + iy), 0, img.height - 1),
+                std::clamp(int(x1 - ix), 0, img.width - 1), std::clamp(int(y1 - iy), 0, img.height - 1)};
+    }
+
+    using Ink = std::function<bool(int x, int y)>;
+    // The rows of a box with letters in them, gathered into the runs (top, bottom) that lines of
+    // letters make.
+    static std::vector<std::pair<int, int>> InkLines(const Box& box, const Ink& ink) {
+        std::vector<std::pair<int, int>> lines;
+        for (int y = box.y0; y <= box.y1; ++y) {
+            int n = 0;
+            for (int x = box.x0; x <= box.x1; ++x) n += ink(x, y);
+            if (n < 3) continue;
+            if (!lines.empty() && y - lines.back().second <= 2) lines.back().second = y;
+            else lines.push_back({y, y});
+        }
+        return lines;
+    }
+    // Across the middle of a line of letters their strokes and the gaps between them alternate:
+    // how many strokes begin there.
+    static int StrokesAcross(const Box& box, const Ink& ink, int top, int bottom) {
+        int strokes = 0;
+        bool before = false;
+        for (int x = box.x0; x <= box.x1; ++x) {
+            const bool now = ink(x, (top + bottom) / 2) || ink(x, (top + bottom) / 2 + 1);
+            strokes += now && !before;
+            before = now;
+        }
+        return strokes;
     }
 
     static int Luma(const Image& img, int x, int y) {

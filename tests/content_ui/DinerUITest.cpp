@@ -180,6 +180,17 @@ protected:
         Click("Canvas/MainMenu/Buttons/Endless");
         ASSERT_TRUE(Until([&] { return TimerController::instance->timerText->gameObject().activeInHierarchy(); }, 6));
     }
+    // A one-line phone call with id `id` among the dialogs.
+    static void AddCall(int id) {
+        DialogObject call;
+        call.dialogID = id;
+        call.dialogName = std::to_string(id) + " test call";
+        call.dialogsChildTexts.push_back(DialogTextObject{});
+        call.dialogsChildTexts.back().mainText = true;
+        call.dialogsChildTexts.back().dialogText = "Hello?";
+        call.dialogsChildTexts.back().characterID = 0;
+        DialogController::instance->allDialogs.push_back(call);
+    }
 };
 
 template <class T> bool Set(const Ref<T>& r) { return bool(r); }
@@ -436,14 +447,7 @@ TEST_F(DinerUI, ADialogEndedWithAnyDeviceLeavesTheMouseTurningTheView) {
         StartEndlessFromTheMenu();
         if (HasFatalFailure()) return;
         DialogController* dialogs = DialogController::instance;
-        DialogObject call;
-        call.dialogID = -40;
-        call.dialogName = "-40 test call";
-        call.dialogsChildTexts.push_back(DialogTextObject{});
-        call.dialogsChildTexts.back().mainText = true;
-        call.dialogsChildTexts.back().dialogText = "Hello?";
-        call.dialogsChildTexts.back().characterID = 0;
-        dialogs->allDialogs.push_back(call);
+        AddCall(-40);
         if (c.startOnPad) {
             const int pad = InputDevices::InjectGamepadAdded();
             InputDevices::InjectGamepadButton(pad, GamepadButton::West, true);
@@ -484,16 +488,7 @@ TEST_F(DinerUI, WhatADialogsEndOpensKeepsThePlayerAndThePointer) {
         StartEndlessFromTheMenu();
         if (HasFatalFailure()) return;
         DialogController* dialogs = DialogController::instance;
-        for (int id : {-40, -41}) {
-            DialogObject call;
-            call.dialogID = id;
-            call.dialogName = std::to_string(id) + " test call";
-            call.dialogsChildTexts.push_back(DialogTextObject{});
-            call.dialogsChildTexts.back().mainText = true;
-            call.dialogsChildTexts.back().dialogText = "Hello?";
-            call.dialogsChildTexts.back().characterID = 0;
-            dialogs->allDialogs.push_back(call);
-        }
+        for (int id : {-40, -41}) AddCall(id);
         dialogs->dialogDoneEvent.AddListener([&c](int d, int, bool last, bool) {
             if (d == -40 && last) c.open();
         });
