@@ -1,8 +1,5 @@
 #include "engine/audio/Audio.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -10,6 +7,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/OpenAlLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -48,30 +46,35 @@ void Audio::Init(bool nullOutput) {
     }
     // OpenAL's own complaints about missing sound cards would repeat our one line on stderr.
     setenv("ALSOFT_LOGLEVEL", "0", 0);
-    o.device = alcOpenDevice(nullptr);
+    std::string missing;
+    if (!OpenAlLibrary::Open(&missing)) {
+        UseNull("no audio library (" + missing + ")");
+        return;
+    }
+    o.device = OpenAl().alcOpenDevice(nullptr);
     if (!o.device) {
         UseNull("no audio device");
         return;
     }
-    const ALCchar* name = alcGetString(o.device, ALC_DEVICE_SPECIFIER);
+    const ALCchar* name = OpenAl().alcGetString(o.device, ALC_DEVICE_SPECIFIER);
     std::string deviceName = name ? name : "";
     // OpenAL Soft falls back to its own silent backend when nothing else opens.
     if (deviceName == "No Output") {
-        alcCloseDevice(o.device);
+        OpenAl().alcCloseDevice(o.device);
         o.device = nullptr;
         UseNull("no audio device");
         return;
     }
-    o.context = alcCreateContext(o.device, nullptr);
-    if (!o.context || !alcMakeContextCurrent(o.context)) {
-        if (o.context) alcDestroyContext(o.context);
-        alcCloseDevice(o.device);
+    o.context = OpenAl().alcCreateContext(o.device, nullptr);
+    if (!o.context || !OpenAl().alcMakeContextCurrent(o.context)) {
+        if (o.context) OpenAl().alcDestroyContext(o.context);
+        OpenAl().alcCloseDevice(o.device);
         o.context = nullptr;
         o.device = nullptr;
         UseNull("cannot start the audio device " + deviceName);
         return;
     }
-    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    OpenAl().alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     o.null = false;
     o.name = deviceName;
 }
@@ -82,10 +85,10 @@ void Audio::Shutdown() {
     for (AudioSource* s : Sources()) s->ReleaseVoice();
     AudioClip::ClearLibrary();
     if (o.context) {
-        alcMakeContextCurrent(nullptr);
-        alcDestroyContext(o.context);
+        OpenAl().alcMakeContextCurrent(nullptr);
+        OpenAl().alcDestroyContext(o.context);
     }
-    if (o.device) alcCloseDevice(o.device);
+    if (o.device) OpenAl().alcCloseDevice(o.device);
     o = Output();
 }
 
@@ -115,9 +118,9 @@ void AudioSystem::EndFrame() {
             Vector3 f = l->transform().forward();
             Vector3 u = l->transform().up();
             // Our space is left-handed, OpenAL's right-handed: mirror z.
-            alListener3f(AL_POSITION, p.x, p.y, -p.z);
+            OpenAl().alListener3f(AL_POSITION, p.x, p.y, -p.z);
             ALfloat orientation[6] = {f.x, f.y, -f.z, u.x, u.y, -u.z};
-            alListenerfv(AL_ORIENTATION, orientation);
+            OpenAl().alListenerfv(AL_ORIENTATION, orientation);
         }
     }
     auto sources = Sources();

@@ -1,13 +1,12 @@
 #include "engine/audio/AudioClip.h"
 
-#include <AL/al.h>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/OpenAlLibrary.h"
 #include "engine/audio/SoundSynth.h"
 #include "engine/core/Log.h"
 
@@ -66,12 +65,12 @@ unsigned int AudioClip::buffer() {
     for (size_t i = 0; i < samples.size(); ++i)
         pcm[i] = int16_t(std::lround(std::clamp(samples[i], -1.f, 1.f) * 32767.f));
     ALuint b = 0;
-    alGetError();
-    alGenBuffers(1, &b);
-    if (alGetError() != AL_NO_ERROR) return 0;
-    alBufferData(b, AL_FORMAT_MONO16, pcm.data(), ALsizei(pcm.size() * sizeof(int16_t)), frequency_);
-    if (alGetError() != AL_NO_ERROR) {
-        alDeleteBuffers(1, &b);
+    OpenAl().alGetError();
+    OpenAl().alGenBuffers(1, &b);
+    if (OpenAl().alGetError() != AL_NO_ERROR) return 0;
+    OpenAl().alBufferData(b, AL_FORMAT_MONO16, pcm.data(), ALsizei(pcm.size() * sizeof(int16_t)), frequency_);
+    if (OpenAl().alGetError() != AL_NO_ERROR) {
+        OpenAl().alDeleteBuffers(1, &b);
         return 0;
     }
     buffer_ = b;
@@ -80,6 +79,6 @@ unsigned int AudioClip::buffer() {
 
 void AudioClip::ReleaseBuffer() {
     if (!buffer_) return;
-    if (!Audio::isNullOutput()) alDeleteBuffers(1, &buffer_);
+    if (!Audio::isNullOutput()) OpenAl().alDeleteBuffers(1, &buffer_);
     buffer_ = 0;
 }

@@ -1,7 +1,5 @@
 #include "engine/audio/AudioSource.h"
 
-#include <AL/al.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +7,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/OpenAlLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/data/Reflect.h"
 
@@ -80,7 +79,7 @@ void AudioSource::UnPause() { paused_ = false; }
 void AudioSource::SetTime(float seconds) {
     auto c = clipData();
     time_ = c ? std::clamp(seconds, 0.f, c->length()) : 0.f;
-    if (voice_) alSourcef(voice_, AL_SEC_OFFSET, time_);
+    if (voice_) OpenAl().alSourcef(voice_, AL_SEC_OFFSET, time_);
 }
 
 float AudioSource::mixedVolume() const {
@@ -146,50 +145,50 @@ void AudioSource::Sync() {
         return;
     }
     if (!voice_) {
-        alGetError();
-        alGenSources(1, &voice_);
-        if (alGetError() != AL_NO_ERROR) {
+        OpenAl().alGetError();
+        OpenAl().alGenSources(1, &voice_);
+        if (OpenAl().alGetError() != AL_NO_ERROR) {
             voice_ = 0;
             return;
         }
         restart_ = true;
     }
-    alSourcef(voice_, AL_GAIN, mixedVolume());
-    alSourcef(voice_, AL_PITCH, std::max(pitch, 0.01f));
-    alSourcei(voice_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    OpenAl().alSourcef(voice_, AL_GAIN, mixedVolume());
+    OpenAl().alSourcef(voice_, AL_PITCH, std::max(pitch, 0.01f));
+    OpenAl().alSourcei(voice_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     if (spatialBlend >= 0.5f) {
         Vector3 p = transform().position();
-        alSourcei(voice_, AL_SOURCE_RELATIVE, AL_FALSE);
-        alSource3f(voice_, AL_POSITION, p.x, p.y, -p.z);
-        alSourcef(voice_, AL_REFERENCE_DISTANCE, std::max(minDistance, 0.0001f));
-        alSourcef(voice_, AL_MAX_DISTANCE, std::max(maxDistance, minDistance));
-        alSourcef(voice_, AL_ROLLOFF_FACTOR, 1.f);
+        OpenAl().alSourcei(voice_, AL_SOURCE_RELATIVE, AL_FALSE);
+        OpenAl().alSource3f(voice_, AL_POSITION, p.x, p.y, -p.z);
+        OpenAl().alSourcef(voice_, AL_REFERENCE_DISTANCE, std::max(minDistance, 0.0001f));
+        OpenAl().alSourcef(voice_, AL_MAX_DISTANCE, std::max(maxDistance, minDistance));
+        OpenAl().alSourcef(voice_, AL_ROLLOFF_FACTOR, 1.f);
     } else {
-        alSourcei(voice_, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSource3f(voice_, AL_POSITION, 0, 0, 0);
+        OpenAl().alSourcei(voice_, AL_SOURCE_RELATIVE, AL_TRUE);
+        OpenAl().alSource3f(voice_, AL_POSITION, 0, 0, 0);
     }
     ALint state = 0;
-    alGetSourcei(voice_, AL_SOURCE_STATE, &state);
+    OpenAl().alGetSourcei(voice_, AL_SOURCE_STATE, &state);
     if (restart_) {
         restart_ = false;
-        alSourceStop(voice_);
+        OpenAl().alSourceStop(voice_);
         auto c = clipData();
-        alSourcei(voice_, AL_BUFFER, c ? ALint(c->buffer()) : 0);
-        alSourcef(voice_, AL_SEC_OFFSET, time_);
-        alSourcePlay(voice_);
+        OpenAl().alSourcei(voice_, AL_BUFFER, c ? ALint(c->buffer()) : 0);
+        OpenAl().alSourcef(voice_, AL_SEC_OFFSET, time_);
+        OpenAl().alSourcePlay(voice_);
     } else if (paused_ && state == AL_PLAYING) {
-        alSourcePause(voice_);
+        OpenAl().alSourcePause(voice_);
     } else if (!paused_ && state == AL_PAUSED) {
-        alSourcePlay(voice_);
+        OpenAl().alSourcePlay(voice_);
     }
 }
 
 void AudioSource::ReleaseVoice() {
     if (!voice_) return;
     if (!Audio::isNullOutput()) {
-        alSourceStop(voice_);
-        alSourcei(voice_, AL_BUFFER, 0);
-        alDeleteSources(1, &voice_);
+        OpenAl().alSourceStop(voice_);
+        OpenAl().alSourcei(voice_, AL_BUFFER, 0);
+        OpenAl().alDeleteSources(1, &voice_);
     }
     voice_ = 0;
 }

@@ -40,6 +40,7 @@ struct State {
     std::condition_variable changed;
     std::map<std::string, Entry> entries;  // every file handed over or found, until taken
     std::deque<std::string> queue;
+    std::vector<std::unique_ptr<nlohmann::json>> discards;
     std::string templates;  // the folder the templates named were looked for in
     bool stop = false, running = false;
     std::thread worker;
@@ -79,7 +80,13 @@ void Work(State& s) {
     for (;;) {
         std::string path;
         {
-            std::lock_guard lock(s.mutex);
+            std::unique_lock lock(s.mutex);
+            if (!s.discards.empty()) {
+                auto doc = std::move(s.discards.back());
+                s.discards.pop_back();
+                lock.unlock();
+                continue;  // freed here, outside the lock
+            }
             if (s.stop || s.queue.empty()) return;
             path = s.queue.front();
             s.queue.pop_front();
@@ -101,6 +108,24 @@ void Work(State& s) {
         s.changed.notify_all();
     }
 }
+
+// With the lock held and no worker running.
+void StartWorker(State& s) {
+    s.running = true;
+    s.worker = std::thread([&s] {
+        for (;;) {
+            Work(s);
+            std::lock_guard l(s.mutex);
+            if (!s.stop && !s.discards.empty()) continue;  // handed over after Work looked
+            // Whatever is still queued will not be read: its loaders read it themselves.
+            for (auto& path : s.queue) s.entries.erase(path);
+            s.queue.clear();
+            s.running = false;
+            s.changed.notify_all();
+            return;
+        }
+    });
+}
 }  // namespace
 
 void ContentPrefetch::Start(const std::vector<std::string>& paths) {
@@ -111,16 +136,20 @@ void ContentPrefetch::Start(const std::vector<std::string>& paths) {
     s.templates = Content::Path("templates/");
     for (auto& path : paths)
         if (s.entries.emplace(path, Entry{}).second) s.queue.push_back(path);
-    s.running = true;
-    s.worker = std::thread([&s] {
-        Work(s);
-        // Whatever is still queued will not be read: its loaders read it themselves.
-        std::lock_guard l(s.mutex);
-        for (auto& path : s.queue) s.entries.erase(path);
-        s.queue.clear();
-        s.running = false;
-        s.changed.notify_all();
-    });
+    StartWorker(s);
+}
+
+void ContentPrefetch::Discard(std::unique_ptr<nlohmann::json> doc) {
+    State& s = S();
+    std::unique_lock lock(s.mutex);
+    if (s.stop) return;  // stopped: freed here
+    s.discards.push_back(std::move(doc));
+    if (s.running) return;
+    lock.unlock();
+    // The last worker has finished (or there was none): a fresh one takes the document.
+    if (s.worker.joinable()) s.worker.join();
+    lock.lock();
+    if (!s.running && !s.discards.empty()) StartWorker(s);
 }
 
 bool ContentPrefetch::Take(const std::string& path, nlohmann::json& out) {
@@ -167,5 +196,6 @@ void ContentPrefetch::Stop() {
     std::lock_guard lock(s.mutex);
     s.entries.clear();
     s.queue.clear();
+    s.discards.clear();
     s.changed.notify_all();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
@@ -17,6 +18,9 @@ public:
     static bool Take(const std::string& path, nlohmann::json& out);
     // Waits until the worker has read every file it has and found.
     static void Wait();
+    // Frees a document on the worker: a big scene's takes milliseconds, spent in the middle of a
+    // loading frame otherwise.
+    static void Discard(std::unique_ptr<nlohmann::json> doc);
     // Stops the worker after the file in hand and forgets every document.
     static void Stop();
 };

@@ -20,7 +20,11 @@ std::string Bare(const std::string& wanted) {
 
 SceneBuilder::SceneBuilder() : doc_(std::make_unique<nlohmann::json>()) {}
 
-SceneBuilder::~SceneBuilder() = default;
+SceneBuilder::~SceneBuilder() {
+    // A small document frees faster than a hand-over; a scene's takes milliseconds.
+    constexpr size_t kFreedAside = 16;
+    if (total_ >= kFreedAside) ContentPrefetch::Discard(std::move(doc_));
+}
 
 std::unique_ptr<SceneBuilder> SceneBuilder::ForScene(const std::string& file, const std::string& name, int buildIndex) {
     std::unique_ptr<SceneBuilder> b(new SceneBuilder());

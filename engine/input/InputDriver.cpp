@@ -1,7 +1,5 @@
 #include "engine/input/InputDriver.h"
 
-#include <SDL.h>
-
 #include <map>
 
 #include "engine/core/Application.h"
@@ -10,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputAction.h"
 #include "engine/input/InputDevices.h"
+#include "engine/platform/SdlLibrary.h"
 #include "engine/platform/Window.h"
 
 namespace {
@@ -145,30 +144,36 @@ InputDriver& InputDriver::Get() {
 void InputDriver::Init(bool useDevices) {
     useDevices_ = useDevices;
     if (!useDevices) return;
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-        Debug::LogWarning(std::string("Input: no game controller support: ") + SDL_GetError());
+    std::string missing;
+    if (!SdlLibrary::Open(&missing)) {
+        Debug::LogWarning("Input: no devices: " + missing);
+        useDevices_ = false;
+        return;
+    }
+    Sdl().SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    Sdl().SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    Sdl().SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
+    if (Sdl().SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Debug::LogWarning(std::string("Input: no game controller support: ") + Sdl().SDL_GetError());
     else
         controllersOpen_ = true;
     Cursor::Apply();
 }
 
 void InputDriver::Shutdown() {
-    for (auto& [id, gc] : Controllers()) SDL_GameControllerClose(gc);
+    for (auto& [id, gc] : Controllers()) Sdl().SDL_GameControllerClose(gc);
     Controllers().clear();
     Fingers().clear();
-    if (controllersOpen_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (controllersOpen_) Sdl().SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     controllersOpen_ = false;
     useDevices_ = false;
 }
 
 void InputDriver::PollSdl() {
     Window* window = Window::Get();
-    bool relative = SDL_GetRelativeMouseMode() == SDL_TRUE;
+    bool relative = Sdl().SDL_GetRelativeMouseMode() == SDL_TRUE;
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
+    while (Sdl().SDL_PollEvent(&ev)) {
         InputEvent e;
         switch (ev.type) {
         case SDL_QUIT:
@@ -237,17 +242,17 @@ void InputDriver::PollSdl() {
             break;
         }
         case SDL_CONTROLLERDEVICEADDED: {
-            SDL_GameController* gc = SDL_GameControllerOpen(ev.cdevice.which);
+            SDL_GameController* gc = Sdl().SDL_GameControllerOpen(ev.cdevice.which);
             if (!gc) break;
-            SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(gc));
+            SDL_JoystickID id = Sdl().SDL_JoystickInstanceID(Sdl().SDL_GameControllerGetJoystick(gc));
             if (Controllers().count(id)) {
-                SDL_GameControllerClose(gc);
+                Sdl().SDL_GameControllerClose(gc);
                 break;
             }
             Controllers()[id] = gc;
             e.type = InputEvent::Type::GamepadAdded;
             e.device = id;
-            const char* name = SDL_GameControllerName(gc);
+            const char* name = Sdl().SDL_GameControllerName(gc);
             e.text = name ? name : "Gamepad";
             InputDevices::Post(e);
             Debug::Log("Gamepad connected: " + e.text);
@@ -256,7 +261,7 @@ void InputDriver::PollSdl() {
         case SDL_CONTROLLERDEVICEREMOVED: {
             auto it = Controllers().find(ev.cdevice.which);
             if (it == Controllers().end()) break;
-            SDL_GameControllerClose(it->second);
+            Sdl().SDL_GameControllerClose(it->second);
             Controllers().erase(it);
             e.type = InputEvent::Type::GamepadRemoved;
             e.device = ev.cdevice.which;

@@ -1,9 +1,8 @@
 #include "engine/platform/Cursor.h"
 
-#include <SDL.h>
-
 #include <cstring>
 
+#include "engine/platform/SdlLibrary.h"
 #include "engine/platform/Window.h"
 
 namespace {
@@ -46,21 +45,21 @@ bool Cursor::hasCustomImage() { return C().image.width > 0; }
 
 void Cursor::MakeCustom() {
     auto& c = C();
-    if (c.custom) SDL_FreeCursor(c.custom);
-    if (c.surface) SDL_FreeSurface(c.surface);
+    if (c.custom) Sdl().SDL_FreeCursor(c.custom);
+    if (c.surface) Sdl().SDL_FreeSurface(c.surface);
     c.custom = nullptr;
     c.surface = nullptr;
     if (!Live()) return;
     const Image& im = c.image;
     if (im.width > 0 && im.height > 0) {
-        c.surface = SDL_CreateRGBSurfaceWithFormat(0, im.width, im.height, 32, SDL_PIXELFORMAT_RGBA32);
+        c.surface = Sdl().SDL_CreateRGBSurfaceWithFormat(0, im.width, im.height, 32, SDL_PIXELFORMAT_RGBA32);
         if (c.surface) {
             for (int y = 0; y < im.height; ++y)
                 memcpy(static_cast<uint8_t*>(c.surface->pixels) + y * c.surface->pitch, im.pixel(0, y), size_t(im.width) * 4);
-            c.custom = SDL_CreateColorCursor(c.surface, int(c.hotspot.x), int(c.hotspot.y));
+            c.custom = Sdl().SDL_CreateColorCursor(c.surface, int(c.hotspot.x), int(c.hotspot.y));
         }
     }
-    SDL_SetCursor(c.custom ? c.custom : SDL_GetDefaultCursor());
+    Sdl().SDL_SetCursor(c.custom ? c.custom : Sdl().SDL_GetDefaultCursor());
 }
 
 void Cursor::Apply() {
@@ -69,15 +68,15 @@ void Cursor::Apply() {
     auto& c = C();
     if (c.image.width > 0 && !c.custom) MakeCustom();
     auto* sw = static_cast<SDL_Window*>(w->nativeHandle());
-    SDL_SetRelativeMouseMode(c.lock == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowGrab(sw, c.lock != CursorLockMode::None ? SDL_TRUE : SDL_FALSE);
-    SDL_ShowCursor(c.visible && c.lock != CursorLockMode::Locked ? SDL_ENABLE : SDL_DISABLE);
+    Sdl().SDL_SetRelativeMouseMode(c.lock == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
+    Sdl().SDL_SetWindowGrab(sw, c.lock != CursorLockMode::None ? SDL_TRUE : SDL_FALSE);
+    Sdl().SDL_ShowCursor(c.visible && c.lock != CursorLockMode::Locked ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void Cursor::ReleaseWindowCursor() {
     auto& c = C();
-    if (c.custom) SDL_FreeCursor(c.custom);
-    if (c.surface) SDL_FreeSurface(c.surface);
+    if (c.custom) Sdl().SDL_FreeCursor(c.custom);
+    if (c.surface) Sdl().SDL_FreeSurface(c.surface);
     c.custom = nullptr;
     c.surface = nullptr;
 }

@@ -1,9 +1,8 @@
 #include "engine/platform/Screen.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 
+#include "engine/platform/SdlLibrary.h"
 #include "engine/platform/Window.h"
 
 namespace {
@@ -18,7 +17,7 @@ ScreenState& St() {
 }
 int DisplayIndex() {
     Window* w = Window::Get();
-    int i = w ? SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(w->nativeHandle())) : 0;
+    int i = w ? Sdl().SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(w->nativeHandle())) : 0;
     return i < 0 ? 0 : i;
 }
 }  // namespace
@@ -40,10 +39,10 @@ std::vector<Resolution> Screen::resolutions() {
         return out;
     }
     int display = DisplayIndex();
-    int n = SDL_GetNumDisplayModes(display);
+    int n = Sdl().SDL_GetNumDisplayModes(display);
     for (int i = 0; i < n; ++i) {
         SDL_DisplayMode m;
-        if (SDL_GetDisplayMode(display, i, &m) != 0) continue;
+        if (Sdl().SDL_GetDisplayMode(display, i, &m) != 0) continue;
         Resolution r{m.w, m.h, m.refresh_rate};
         if (std::find(out.begin(), out.end(), r) == out.end()) out.push_back(r);
     }
@@ -58,7 +57,7 @@ std::vector<Resolution> Screen::resolutions() {
 Resolution Screen::currentResolution() {
     if (!Window::Get()) return {St().headlessWidth, St().headlessHeight, 60};
     SDL_DisplayMode m;
-    if (SDL_GetCurrentDisplayMode(DisplayIndex(), &m) != 0) return {width(), height(), 0};
+    if (Sdl().SDL_GetCurrentDisplayMode(DisplayIndex(), &m) != 0) return {width(), height(), 0};
     if (!fullScreen()) return {Window::Get()->width(), Window::Get()->height(), m.refresh_rate};
     return {m.w, m.h, m.refresh_rate};
 }
@@ -81,7 +80,7 @@ void Screen::SetResolution(int width, int height, bool fullScreen) {
     auto* sw = static_cast<SDL_Window*>(w->nativeHandle());
     if (fullScreen) {
         SDL_DisplayMode want{0, width, height, 0, nullptr}, got;
-        if (SDL_GetClosestDisplayMode(DisplayIndex(), &want, &got)) SDL_SetWindowDisplayMode(sw, &got);
+        if (Sdl().SDL_GetClosestDisplayMode(DisplayIndex(), &want, &got)) Sdl().SDL_SetWindowDisplayMode(sw, &got);
     }
     w->SetSize(width, height);
     if (fullScreen != w->fullscreen()) w->SetFullscreen(fullScreen);

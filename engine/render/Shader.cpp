@@ -109,7 +109,10 @@ bool Shader::Parse(const std::string& text, const std::string& file, std::string
                 error = files_[size_t(fileIndex)] + ":" + std::to_string(lineNo) + ": " + what;
                 return false;
             };
-            if (std::regex_match(line, m, include)) {
+            // Only a line with a '#' can be an include or a pragma, and only one naming a uniform a
+            // property: the cheap tests spare most lines the slow expressions.
+            const bool directive = line.find('#') != std::string::npos;
+            if (directive && std::regex_match(line, m, include)) {
                 std::string inc = m[1].str();
                 if (!Content::IsSafeName(inc)) return fail("cannot include \"" + inc + "\": includes stay inside content/shaders");
                 if (!included.insert(inc).second) {
@@ -125,7 +128,7 @@ bool Shader::Parse(const std::string& text, const std::string& file, std::string
                 out += "#line " + std::to_string(lineNo + 1) + " " + std::to_string(fileIndex) + "\n";
                 continue;
             }
-            if (std::regex_match(line, m, pragma)) {
+            if (directive && std::regex_match(line, m, pragma)) {
                 std::string key = m[1].str(), val = m[2].str();
                 if (key == "queue") {
                     if (val == "Background") state_.queue = RenderQueue::Background;
@@ -168,7 +171,7 @@ bool Shader::Parse(const std::string& text, const std::string& file, std::string
             }
             static const std::regex uniform(
                 R"(^\s*uniform\s+(float|int|bool|vec2|vec3|vec4|ivec2|ivec3|ivec4|sampler2D|mat4)\s+(_\w+)\s*(\[[^\]]*\])?\s*(=\s*([^;]*))?;\s*(//(.*))?$)");
-            if (std::regex_match(line, m, uniform) && !m[3].matched) {
+            if (line.find("uniform") != std::string::npos && std::regex_match(line, m, uniform) && !m[3].matched) {
                 std::string type = m[1].str(), pname = m[2].str();
                 ShaderProperty p;
                 p.name = pname;

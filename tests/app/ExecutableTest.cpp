@@ -66,6 +66,27 @@ TEST_F(Executable, SameSeedSameRun) {
     EXPECT_EQ(a.out, b.out);
 }
 
+// The display and sound libraries are opened only for a window and a sound device: a headless
+// run to the main menu never loads them (the dynamic loader's own log names every file it opens).
+TEST_F(Executable, AHeadlessRunLoadsNoDisplayOrSoundLibrary) {
+    auto r = RunGame("--headless --max-frames 20" + DataDir(), "LD_DEBUG=files");
+    ASSERT_EQ(r.code, 0) << r.out;
+    struct Case {
+        const char* library;
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"libsqlite3.so", true},  // the log is there: a library every run needs
+        {"libSDL2-2.0.so", false},
+        {"libopenal.so", false},
+        {"libX11.so", false},
+        {"libpulse.so", false},
+        {"libasound.so", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(r.out.find(std::string("file=") + c.library) != std::string::npos, c.loaded) << c.library;
+}
+
 TEST_F(Executable, BadSwitchExitsTwoWithUsage) {
     auto r = RunGame("--headless --max-frames lots");
     EXPECT_EQ(r.code, 2);

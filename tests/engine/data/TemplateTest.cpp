@@ -367,6 +367,45 @@ TEST_F(ContentDir, FilesReadAheadReachTheirLoadersOnceAndUnchanged) {
     ContentPrefetch::Stop();
 }
 
+// A big document is freed on the worker; whenever it is handed over (no worker yet, the worker
+// reading ahead, the worker stopped), the worker still finishes and the reads ahead still arrive.
+TEST_F(ContentDir, DocumentsFreedOnTheWorkerHoldNothingUp) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < 400; ++i) text += std::string(i ? ", " : "") + "{\"name\": \"O" + std::to_string(i) + "\"}";
+    Write("scenes/Ahead.json", text + "]}");
+    const std::string scenePath = SceneManager::ScenePath("Ahead");
+    auto bigDocument = [&] { return std::make_unique<nlohmann::json>(nlohmann::json::parse(text + "]}")); };
+    struct Case {
+        const char* name;
+        bool before, during, afterStop;
+    };
+    const Case cases[] = {
+        {"before the worker starts", true, false, false},
+        {"while it reads ahead", false, true, false},
+        {"after it was stopped", false, false, true},
+        {"at every point", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.before) ContentPrefetch::Discard(bigDocument());
+        ContentPrefetch::Start({scenePath});
+        if (c.during)
+            for (int i = 0; i < 3; ++i) ContentPrefetch::Discard(bigDocument());
+        ContentPrefetch::Wait();
+        nlohmann::json doc;
+        ASSERT_TRUE(ContentPrefetch::Take(scenePath, doc));
+        EXPECT_EQ(doc["objects"].size(), 400u);
+        ContentPrefetch::Stop();
+        if (c.afterStop) ContentPrefetch::Discard(bigDocument());
+        ContentPrefetch::Wait();
+    }
+    // A scene loaded in full hands its document over as its builder goes.
+    std::string err;
+    ASSERT_TRUE(SceneManager::LoadSceneNow("Ahead", &err)) << err;
+    EXPECT_NE(World::Get().activeScene().Find("O399"), nullptr);
+    ContentPrefetch::Wait();
+}
+
 // Quitting on the loading screen: the half-built scene goes with the reset, while every system
 // its objects may reach still exists, and the load reports that it was cancelled.
 TEST_F(ContentDir, AResetCancelsAPendingLoadAndTakesItsHalfBuiltSceneAlong) {
