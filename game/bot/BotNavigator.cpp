@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <queue>
 
 #include "engine/core/Time.h"
 #include "engine/physics/CharacterController.h"
@@ -164,16 +163,12 @@ bool BotNavigator::ClearLine(const Vector3& a, const Vector3& b) {
 
 bool BotNavigator::FindPath(const Vector3& from, const Vector3& goal, std::vector<Vector3>& out) {
     Cell s = CellOf(from), g = CellOf(goal);
-    struct Node {
-        float f;
-        int x, z;
-        bool operator<(const Node& o) const { return f > o.f; }
-    };
     CellMap<float>& cost = cost_;
     CellMap<int64_t>& came = came_;
     cost.Clear();
     came.Clear();
-    std::priority_queue<Node> open;
+    PathQueue& open = open_;
+    open.Clear();
     auto h = [&](int x, int z) {
         float dx = float(std::abs(x - g.x)), dz = float(std::abs(z - g.z));
         return (dx + dz + (1.41421356f - 2) * std::min(dx, dz)) * kCell;
@@ -183,7 +178,7 @@ bool BotNavigator::FindPath(const Vector3& from, const Vector3& goal, std::vecto
     int expansions = 0;
     bool found = false;
     while (!open.empty() && expansions < kMaxExpansions) {
-        Node n = open.top();
+        PathNode n = open.top();
         open.pop();
         int64_t nk = Key(n.x, n.z);
         float nc = cost(n.x, n.z);

@@ -1,5 +1,7 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -65,6 +67,27 @@ private:
     // The search's own tables, kept between searches so that their memory is made once.
     CellMap<float> cost_;
     CellMap<int64_t> came_;
+    // The open list: a binary heap in a vector kept between searches, handled as
+    // std::priority_queue handles its own, so that cells of equal cost come out in the same order.
+    struct PathNode {
+        float f;
+        int x, z;
+        bool operator<(const PathNode& o) const { return f > o.f; }
+    };
+    struct PathQueue {
+        std::vector<PathNode> heap;
+        bool empty() const { return heap.empty(); }
+        const PathNode& top() const { return heap.front(); }
+        void push(const PathNode& n) {
+            heap.push_back(n);
+            std::push_heap(heap.begin(), heap.end(), std::less<PathNode>());
+        }
+        void pop() {
+            std::pop_heap(heap.begin(), heap.end(), std::less<PathNode>());
+            heap.pop_back();
+        }
+        void Clear() { heap.clear(); }
+    } open_;
     std::unordered_map<int64_t, bool> reachOver_;
     bool haveFloor_ = false;
     float floorY_ = 0;

@@ -1,6 +1,6 @@
 #pragma once
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -11,7 +11,7 @@ template <class T> class CellMap {
 public:
     // The cell's value, or null when nothing was stored there since the last Clear.
     T* Find(int x, int z) {
-        if (size_t i; InWindow(x, z, i)) return stamp_[i] == gen_ ? &dense_[i] : nullptr;
+        if (size_t i; InWindow(x, z, i)) return window_[i].stamp == gen_ ? &window_[i].value : nullptr;
         auto it = far_.find(Key(x, z));
         return it != far_.end() ? &it->second : nullptr;
     }
@@ -19,11 +19,9 @@ public:
     T& operator()(int x, int z) {
         if (!anchored_) Anchor(x, z);
         if (size_t i; InWindow(x, z, i)) {
-            if (stamp_[i] != gen_) {
-                stamp_[i] = gen_;
-                dense_[i] = T{};
-            }
-            return dense_[i];
+            Slot& s = window_[i];
+            if (s.stamp != gen_) s = {T{}, gen_};
+            return s.value;
         }
         return far_[Key(x, z)];
     }
@@ -31,7 +29,7 @@ public:
         anchored_ = false;
         far_.clear();
         if (++gen_ == 0) {
-            std::fill(stamp_.begin(), stamp_.end(), 0u);
+            for (Slot& s : window_) s.stamp = 0;
             gen_ = 1;
         }
     }
@@ -46,10 +44,7 @@ private:
         anchored_ = true;
         ox_ = x - kHalf;
         oz_ = z - kHalf;
-        if (dense_.empty()) {
-            dense_.resize(size_t(kSide) * kSide);
-            stamp_.assign(size_t(kSide) * kSide, 0u);
-        }
+        if (window_.empty()) window_.resize(size_t(kSide) * kSide);
     }
     bool InWindow(int x, int z, size_t& i) const {
         if (!anchored_) return false;
@@ -61,8 +56,12 @@ private:
 
     bool anchored_ = false;
     int ox_ = 0, oz_ = 0;
+    // A cell holds a value only if its stamp is the current generation; Clear moves that on.
+    struct Slot {
+        T value{};
+        uint32_t stamp = 0;
+    };
     uint32_t gen_ = 1;
-    std::vector<T> dense_;
-    std::vector<uint32_t> stamp_;
+    std::vector<Slot> window_;
     std::unordered_map<int64_t, T> far_;
 };
