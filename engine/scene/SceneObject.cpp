@@ -6,6 +6,7 @@
 SceneObject::SceneObject(std::string n) : name(std::move(n)) { transform_ = AddComponent<Transform>(); }
 
 SceneObject::~SceneObject() {
+    NoteHierarchyChange();
     // Children go first so that nothing below outlives the object it hangs from.
     children_.clear();
     components_.clear();
@@ -27,6 +28,7 @@ void SceneObject::RefreshActive(bool parentActive) {
     bool now = parentActive && activeSelf_ && scene_ && scene_->live() && !destroyRequested();
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    NoteHierarchyChange();
     if (now) World::Get().OnActivated(*this);
     else World::Get().OnDeactivated(*this);
     // Callbacks may have changed our state again; children follow what it is now.
@@ -34,6 +36,7 @@ void SceneObject::RefreshActive(bool parentActive) {
 }
 
 void SceneObject::SetSceneRecursive(Scene* s) {
+    NoteHierarchyChange();
     scene_ = s;
     for (auto& c : children_) c->SetSceneRecursive(s);
 }
@@ -42,6 +45,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));
+    NoteHierarchyChange();
     World::Get().OnComponentAttached(*raw);
     return raw;
 }

@@ -21,6 +21,10 @@ public:
     void SetLayer(int layer);
     // Counts every SetLayer on any object: a system that copies layers can tell that none changed.
     static uint64_t layerChanges() { return layerChanges_; }
+    // Counts every change of which objects and components there are, where they hang, and
+    // whether they are active or enabled: caches of the hierarchy are current while it stays.
+    static uint64_t hierarchyChanges() { return hierarchyChanges_; }
+    static void NoteHierarchyChange() { ++hierarchyChanges_; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -107,6 +111,7 @@ private:
     Transform* transform_ = nullptr;
     int layer_ = 0;
     static inline uint64_t layerChanges_ = 0;
+    static inline uint64_t hierarchyChanges_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // true once it sits active in a live scene hierarchy
 };

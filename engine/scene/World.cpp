@@ -365,6 +365,7 @@ void World::TearDown(SceneObject& obj) {
     for (size_t i = 0; i < obj.children_.size(); ++i) TearDown(*obj.children_[i]);
     for (size_t i = obj.components_.size(); i-- > 0;) TearDownComponent(*obj.components_[i]);
     obj.activeInHierarchy_ = false;
+    SceneObject::NoteHierarchyChange();
 }
 
 void World::TearDownRoots(Scene& scene) {
@@ -381,6 +382,7 @@ void World::DestroyNow(Object* obj) {
             auto& ch = p->children_;
             auto it = std::find_if(ch.begin(), ch.end(), [&](auto& u) { return u.get() == so; });
             if (it != ch.end()) ch.erase(it);
+            SceneObject::NoteHierarchyChange();
         } else if (so->scene()) {
             so->scene()->DetachRoot(so);  // the returned owner frees it here
         }
@@ -395,6 +397,7 @@ void World::DestroyNow(Object* obj) {
         auto& comps = c->gameObject().components_;
         auto it = std::find_if(comps.begin(), comps.end(), [&](auto& u) { return u.get() == c; });
         if (it != comps.end()) comps.erase(it);
+        SceneObject::NoteHierarchyChange();
     }
 }
 
@@ -430,6 +433,7 @@ void World::SwapScene() {
     // Torn down now, freed once no hook of this frame can still be running on them.
     retired_.push_back(std::move(active_));
     active_ = std::move(next);
+    SceneObject::NoteHierarchyChange();
     if (!stepping_) retired_.clear();
     Compact();
     // Awake may move a root to the kept scene (DontDestroyOnLoad) or add roots: walk a snapshot.

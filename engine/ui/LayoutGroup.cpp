@@ -7,7 +7,6 @@
 #include "engine/scene/World.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/LayoutElement.h"
-#include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextGraphic.h"
 
@@ -186,41 +185,4 @@ void ContentSizeFitter::SetLayout() {
                                         : LayoutUtility::GetPreferredSize(gameObject(), ax);
         rt->SetSizeWithCurrentAnchors(ax, s);
     }
-}
-
-namespace {
-int Depth(const SceneObject& o) {
-    int d = 0;
-    for (const SceneObject* p = o.parentObject(); p; p = p->parentObject()) ++d;
-    return d;
-}
-
-void Run(std::vector<Behaviour*> items) {
-    std::stable_sort(items.begin(), items.end(), [](Behaviour* a, Behaviour* b) { return Depth(a->gameObject()) < Depth(b->gameObject()); });
-    for (Behaviour* b : items) {
-        if (auto f = dynamic_cast<ContentSizeFitter*>(b)) f->SetLayout();
-        else if (auto g = dynamic_cast<LayoutGroup*>(b)) g->SetLayout();
-    }
-}
-}  // namespace
-
-void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* root) {
-    if (!root) return;
-    std::vector<Behaviour*> items;
-    for (auto* f : root->gameObject().GetComponentsInChildren<ContentSizeFitter>())
-        if (f->isActiveAndEnabled()) items.push_back(f);
-    for (auto* g : root->gameObject().GetComponentsInChildren<LayoutGroup>())
-        if (g->isActiveAndEnabled()) items.push_back(g);
-    // Fitters run before the group on the same object: their size is what the group fills.
-    std::stable_partition(items.begin(), items.end(), [](Behaviour* b) { return dynamic_cast<ContentSizeFitter*>(b) != nullptr; });
-    Run(items);
-}
-
-void LayoutRebuilder::RebuildAll() {
-    std::vector<Behaviour*> items;
-    for (auto* f : Registered<ContentSizeFitter>::LiveInHierarchyOrder())
-        if (f->isActiveAndEnabled()) items.push_back(f);
-    for (auto* g : Registered<LayoutGroup>::LiveInHierarchyOrder())
-        if (g->isActiveAndEnabled()) items.push_back(g);
-    Run(items);
 }

@@ -70,7 +70,9 @@ void RectTransform::ResolveChild(const SceneObject& obj, const RectTransform* rt
     Affine2 local = Affine2::Translate(refX + rt->anchoredPosition.x, refY + rt->anchoredPosition.y);
     const Transform& tr = obj.transform();
     Vector3 sc = tr.localScale();
-    float rz = tr.localEulerAngles().z;
+    // Most elements are not turned: no need to take their angles apart.
+    const Quaternion q = tr.localRotation();
+    float rz = q.x == 0 && q.y == 0 && q.z == 0 ? 0 : tr.localEulerAngles().z;
     if (rz != 0) local = local * Affine2::Rotate(rz);
     if (sc.x != 1 || sc.y != 1) local = local * Affine2::Scale(sc.x, sc.y);
     m = pm * local;

@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextGraphic.h"
 #include "engine/ui/UIDrawContext.h"
+#include "engine/ui/UITree.h"
 
 UISystem& UISystem::Get() {
     static UISystem s;
@@ -37,27 +38,27 @@ void UISystem::Render() {
 
 namespace {
 struct Walker {
+    const UITree& tree;
     std::vector<UISystem::Element>& out;
     Canvas* canvas;
     bool world;
     Matrix4x4 worldMatrix;
     float scale;  // canvas units -> screen pixels
 
-    void Visit(SceneObject& obj, const Affine2& parentToCanvas, const UIRect& parentRect, float alpha, bool blocks,
-               bool clip, UIRect clipRect, bool root) {
-        if (!obj.activeInHierarchy()) return;
-        // Each node from its parent's result: one lookup a node, whatever its depth.
+    // Each node from its parent's result, with the components the tree keeps for it.
+    void Visit(int index, const Affine2& parentToCanvas, const UIRect& parentRect, float alpha, bool blocks, bool clip,
+               UIRect clipRect, bool root) {
+        const UITree::Node& node = tree.nodes()[size_t(index)];
         UIRect rect;
         Affine2 m;
-        const RectTransform* rt = obj.GetComponent<RectTransform>();
-        if (root) RectTransform::ResolveRoot(*canvas, rt, rect, m);
-        else RectTransform::ResolveChild(obj, rt, parentRect, parentToCanvas, rect, m);
-        if (auto g = obj.GetComponent<CanvasGroup>()) {
+        if (root) RectTransform::ResolveRoot(*canvas, node.rect, rect, m);
+        else RectTransform::ResolveChild(*node.object, node.rect, parentRect, parentToCanvas, rect, m);
+        if (const CanvasGroup* g = node.group) {
             alpha = g->ignoreParentGroups ? g->alpha : alpha * g->alpha;
             blocks = g->ignoreParentGroups ? g->blocksRaycasts : blocks && g->blocksRaycasts;
         }
         Affine2 toOut = world ? m : Affine2::Scale(scale, scale) * m;
-        if (auto mask = obj.GetComponent<RectMask2D>(); mask && mask->isActiveAndEnabled() && !world) {
+        if (const RectMask2D* mask = node.mask; mask && mask->isActiveAndEnabled() && !world) {
             Vector2 c[4] = {toOut * Vector2(rect.x, rect.y), toOut * Vector2(rect.x, rect.yMax()),
                             toOut * Vector2(rect.xMax(), rect.yMax()), toOut * Vector2(rect.xMax(), rect.y)};
             float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
@@ -69,33 +70,38 @@ struct Walker {
             clipRect = clip ? UIRect::Intersect(clipRect, r) : r;
             clip = true;
         }
-        for (auto& c : obj.components())
-            if (auto g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) {
-                float ppu = world ? std::max(1.0f, TextMeshWorld::kWorldRasterPixels / std::max(0.001f, dynamic_cast<TextGraphic*>(g)
-                                                                                         ? static_cast<TextGraphic*>(g)->fontSize
-                                                                                         : 1.0f))
-                                  : toOut.scale();
-                out.push_back({g, rect, toOut, alpha, clip, clipRect, blocks, world, worldMatrix, ppu});
-            }
-        for (auto& child : obj.children()) Visit(*child, m, rect, alpha, blocks, clip, clipRect, false);
+        for (int i = node.firstGraphic; i < node.endGraphic; ++i) {
+            const UITree::NodeGraphic& ng = tree.graphics()[size_t(i)];
+            if (!ng.graphic->isActiveAndEnabled()) continue;
+            float ppu = world ? std::max(1.0f, TextMeshWorld::kWorldRasterPixels / std::max(0.001f, ng.text ? ng.text->fontSize : 1.0f))
+                              : toOut.scale();
+            out.push_back({ng.graphic, rect, toOut, alpha, clip, clipRect, blocks, world, worldMatrix, ppu});
+        }
+        for (int child = index + 1; child < node.end; child = tree.nodes()[size_t(child)].end)
+            Visit(child, m, rect, alpha, blocks, clip, clipRect, false);
     }
 };
 }  // namespace
 
 std::vector<UISystem::Element> UISystem::CollectElements() {
+    UITree& tree = UITree::Get();
+    tree.Refresh();
     std::vector<Element> out;
-    std::vector<Canvas*> canvases;
-    for (Canvas* c : Registered<Canvas>::LiveInHierarchyOrder())
-        if (c->isActiveAndEnabled() && c->isRootCanvas()) canvases.push_back(c);
-    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) {
+    std::vector<UITree::Root> canvases;
+    for (const UITree::Root& r : tree.roots())
+        if (r.canvas->enabled()) canvases.push_back(r);
+    std::stable_sort(canvases.begin(), canvases.end(), [](const UITree::Root& ra, const UITree::Root& rb) {
+        const Canvas* a = ra.canvas;
+        const Canvas* b = rb.canvas;
         bool wa = a->renderMode == RenderMode::WorldSpace, wb = b->renderMode == RenderMode::WorldSpace;
         if (wa != wb) return wa;  // world canvases go with the scene, before the screen ones
         return a->sortingOrder < b->sortingOrder;
     });
-    for (Canvas* c : canvases) {
+    for (const UITree::Root& r : canvases) {
+        Canvas* c = r.canvas;
         bool world = c->renderMode == RenderMode::WorldSpace;
-        Walker w{out, c, world, c->transform().localToWorldMatrix(), c->scaleFactor()};
-        w.Visit(c->gameObject(), Affine2{}, UIRect{}, 1, true, false, UIRect{}, true);
+        Walker w{tree, out, c, world, c->transform().localToWorldMatrix(), c->scaleFactor()};
+        w.Visit(r.node, Affine2{}, UIRect{}, 1, true, false, UIRect{}, true);
     }
     return out;
 }
