@@ -80,13 +80,15 @@ bool BotServeTask::SolvePitch(const Vector3& feet, float& pitch) const {
         Vector3 pos = eye + r * hold;
         Vector3 vel = r * Vector3::forward * speed;
         Vector3 flatAim(aim.x, 0, aim.z);
-        float prevDist = 1e9f;
+        // The flat distance squared, as Vector3::Distance squares it: while it does not grow,
+        // neither does its root, so the root is taken only to tell whether the flight has passed.
+        float prevSq = -1;
         for (float t = 0; t < kFlight; t += kStep) {
             if (path) path->push_back(pos);
-            Vector3 flat(pos.x, 0, pos.z);
-            float dist = Vector3::Distance(flat, flatAim);
-            if (dist > prevDist) return pos.y - aim.y;
-            prevDist = dist;
+            const Vector3 off = Vector3(pos.x, 0, pos.z) - flatAim;
+            const float sq = off.x * off.x + off.y * off.y + off.z * off.z;
+            if ((prevSq < 0 || sq > prevSq) && std::sqrt(sq) > (prevSq < 0 ? 1e9f : std::sqrt(prevSq))) return pos.y - aim.y;
+            prevSq = sq;
             vel += Physics::gravity * kStep;
             vel *= std::max(0.0f, 1 - drag * kStep);
             pos += vel * kStep;
