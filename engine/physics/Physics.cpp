@@ -69,6 +69,10 @@ void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
 
 bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) { return !PhysicsWorld::Get().LayersCollide(layer1, layer2); }
 
+const void* Physics::CollisionShapeOf(const Collider& c) { return PhysicsWorld::Get().ShapeOf(c); }
+
+int Physics::CollisionShapeCount() { return PhysicsWorld::Get().ShapeCount(); }
+
 void Physics::SyncTransforms() { PhysicsWorld::Get().SyncTransforms(); }
 
 void Physics::Simulate(float step) {

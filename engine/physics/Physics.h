@@ -58,6 +58,12 @@ public:
     static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
     static bool GetIgnoreLayerCollision(int layer1, int layer2);
 
+    // The collision shape the simulation built for `c` (null before its first step): colliders
+    // whose shapes come out the same once scaled (kind, size, mesh) share one.
+    static const void* CollisionShapeOf(const Collider& c);
+    // How many collision shapes are alive; a shape goes with the last collider that uses it.
+    static int CollisionShapeCount();
+
     // Takes in transforms moved by code since the last step.
     static void SyncTransforms();
     // One physics step of `step` seconds outside the frame loop, with its contact callbacks.

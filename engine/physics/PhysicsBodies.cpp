@@ -56,27 +56,94 @@ void PhysicsWorld::LeafFrame(const Collider& c, const ColliderShape& s, const Ve
     }
 }
 
+namespace {
+
+// Builds the Bullet shape a key stands for (ShapeCache's builder).
+void BuildShape(const ShapeKey& k, BuiltShape& out) {
+    switch (k.form) {
+    case ShapeKey::Form::Empty: out.shape = std::make_unique<btEmptyShape>(); return;
+    case ShapeKey::Form::Box: {
+        const Vector3& he = k.extents;
+        auto box = std::make_unique<btBoxShape>(ToBt(he));
+        box->setMargin(std::min(0.04f, 0.2f * std::min(he.x, std::min(he.y, he.z))));
+        out.shape = std::move(box);
+        return;
+    }
+    case ShapeKey::Form::Sphere: out.shape = std::make_unique<btSphereShape>(k.extents.x); return;
+    case ShapeKey::Form::Capsule: out.shape = std::make_unique<btCapsuleShape>(k.extents.x, k.extents.y); return;
+    case ShapeKey::Form::Hull: {
+        auto h = std::make_unique<btConvexHullShape>();
+        // The hull is pulled in by its margin, so that the rounded shape Bullet collides with
+        // keeps the mesh's size while shallow contacts need no penetration solver.
+        std::vector<float> pts;
+        for (const Vector3& v : *k.vertices) {
+            Vector3 w = Vector3::Scale(v, k.scale);
+            pts.insert(pts.end(), {w.x, w.y, w.z});
+        }
+        btConvexHullComputer conv;
+        btScalar shrink = conv.compute(pts.data(), 3 * int(sizeof(float)), int(k.vertices->size()), 0.01f, 0.25f);
+        if (shrink >= 0 && conv.vertices.size() >= 4) {
+            for (int i = 0; i < conv.vertices.size(); ++i) h->addPoint(conv.vertices[i], false);
+        } else {
+            shrink = 0;
+            for (const Vector3& v : *k.vertices) h->addPoint(ToBt(Vector3::Scale(v, k.scale)), false);
+        }
+        h->recalcLocalAabb();
+        h->optimizeConvexHull();
+        h->setMargin(std::max(float(shrink), 0.001f));
+        out.shape = std::move(h);
+        return;
+    }
+    case ShapeKey::Form::TriangleMesh: {
+        const auto& verts = *k.vertices;
+        size_t tris = k.indices->size() / 3;
+        out.meshVerts.reserve(verts.size() * 3);
+        for (const Vector3& v : verts) {
+            Vector3 w = Vector3::Scale(v, k.scale);
+            out.meshVerts.insert(out.meshVerts.end(), {w.x, w.y, w.z});
+        }
+        out.meshIndices.assign(k.indices->begin(), k.indices->begin() + long(tris * 3));
+        for (int& i : out.meshIndices)
+            if (i < 0 || size_t(i) >= verts.size()) i = 0;
+        btIndexedMesh m;
+        m.m_numTriangles = int(tris);
+        m.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(out.meshIndices.data());
+        m.m_triangleIndexStride = 3 * sizeof(int);
+        m.m_numVertices = int(verts.size());
+        m.m_vertexBase = reinterpret_cast<const unsigned char*>(out.meshVerts.data());
+        m.m_vertexStride = 3 * sizeof(btScalar);
+        m.m_indexType = PHY_INTEGER;
+        m.m_vertexType = PHY_FLOAT;
+        out.meshArrays = std::make_unique<btTriangleIndexVertexArray>();
+        out.meshArrays->addIndexedMesh(m, PHY_INTEGER);
+        out.shape = std::make_unique<btBvhTriangleMeshShape>(out.meshArrays.get(), true);
+        return;
+    }
+    }
+}
+
+}  // namespace
+
 void PhysicsWorld::BuildLeaf(ColliderProxy& cp) {
     Collider& c = *cp.collider;
     ColliderShape s = c.Describe();
     Vector3 scale = Abs(c.transform().lossyScale());
     bool hull = IsHull(c, s);
-    cp.meshArrays.reset();
-    cp.shape.reset();
     const float pi = Mathf::PI;
+    ShapeKey key;
     switch (s.kind) {
     case ColliderShape::Kind::Box: {
         Vector3 he = Abs(Vector3::Scale(s.size, scale)) * 0.5f;
         he = Vector3::Max(he, Vector3(0.0005f, 0.0005f, 0.0005f));
-        auto box = std::make_unique<btBoxShape>(ToBt(he));
-        box->setMargin(std::min(0.04f, 0.2f * std::min(he.x, std::min(he.y, he.z))));
+        key.form = ShapeKey::Form::Box;
+        key.extents = he;
         cp.volume = 8 * he.x * he.y * he.z;
-        cp.shape = std::move(box);
         break;
     }
     case ColliderShape::Kind::Sphere: {
         float r = std::max(0.0005f, std::fabs(s.radius) * std::max(scale.x, std::max(scale.y, scale.z)));
-        cp.shape = std::make_unique<btSphereShape>(r);
+        key.form = ShapeKey::Form::Sphere;
+        key.extents = Vector3(r, 0, 0);
         cp.volume = 4.0f / 3.0f * pi * r * r * r;
         break;
     }
@@ -87,75 +154,30 @@ void PhysicsWorld::BuildLeaf(ColliderProxy& cp) {
         float r = std::max(0.0005f, std::fabs(s.radius) * across);
         float total = std::max(std::fabs(s.height) * along, 2 * r);
         float cyl = total - 2 * r;
-        cp.shape = std::make_unique<btCapsuleShape>(r, cyl);
+        key.form = ShapeKey::Form::Capsule;
+        key.extents = Vector3(r, cyl, 0);
         cp.volume = pi * r * r * cyl + 4.0f / 3.0f * pi * r * r * r;
         break;
     }
     case ColliderShape::Kind::ConvexMesh:
     case ColliderShape::Kind::TriangleMesh: {
-        const auto* verts = s.vertices;
-        const auto* idx = s.indices;
-        size_t tris = idx ? idx->size() / 3 : 0;
-        if (!verts || verts->empty() || tris == 0) {
-            cp.shape = std::make_unique<btEmptyShape>();
-            cp.volume = 0;
-            break;
-        }
-        if (hull) {
-            auto h = std::make_unique<btConvexHullShape>();
-            // The hull is pulled in by its margin, so that the rounded shape Bullet collides with
-            // keeps the mesh's size while shallow contacts need no penetration solver.
-            std::vector<float> pts;
-            for (const Vector3& v : *verts) {
-                Vector3 w = Vector3::Scale(v, scale);
-                pts.insert(pts.end(), {w.x, w.y, w.z});
-            }
-            btConvexHullComputer conv;
-            btScalar shrink = conv.compute(pts.data(), 3 * int(sizeof(float)), int(verts->size()), 0.01f, 0.25f);
-            if (shrink >= 0 && conv.vertices.size() >= 4) {
-                for (int i = 0; i < conv.vertices.size(); ++i) h->addPoint(conv.vertices[i], false);
-            } else {
-                shrink = 0;
-                for (const Vector3& v : *verts) h->addPoint(ToBt(Vector3::Scale(v, scale)), false);
-            }
-            h->recalcLocalAabb();
-            h->optimizeConvexHull();
-            h->setMargin(std::max(float(shrink), 0.001f));
-            btVector3 mn, mx;
-            h->getAabb(btTransform::getIdentity(), mn, mx);
-            btVector3 d = mx - mn;
-            cp.volume = float(d.x() * d.y() * d.z()) * 0.6f;
-            cp.shape = std::move(h);
-        } else {
-            cp.meshVerts.clear();
-            cp.meshVerts.reserve(verts->size() * 3);
-            for (const Vector3& v : *verts) {
-                Vector3 w = Vector3::Scale(v, scale);
-                cp.meshVerts.push_back(w.x);
-                cp.meshVerts.push_back(w.y);
-                cp.meshVerts.push_back(w.z);
-            }
-            cp.meshIndices.assign(idx->begin(), idx->begin() + long(tris * 3));
-            for (int& i : cp.meshIndices)
-                if (i < 0 || size_t(i) >= verts->size()) i = 0;
-            btIndexedMesh m;
-            m.m_numTriangles = int(tris);
-            m.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(cp.meshIndices.data());
-            m.m_triangleIndexStride = 3 * sizeof(int);
-            m.m_numVertices = int(verts->size());
-            m.m_vertexBase = reinterpret_cast<const unsigned char*>(cp.meshVerts.data());
-            m.m_vertexStride = 3 * sizeof(btScalar);
-            m.m_indexType = PHY_INTEGER;
-            m.m_vertexType = PHY_FLOAT;
-            cp.meshArrays = std::make_unique<btTriangleIndexVertexArray>();
-            cp.meshArrays->addIndexedMesh(m, PHY_INTEGER);
-            cp.shape = std::make_unique<btBvhTriangleMeshShape>(cp.meshArrays.get(), true);
-            cp.volume = 0;
-        }
+        size_t tris = s.indices ? s.indices->size() / 3 : 0;
+        cp.volume = 0;
+        if (!s.vertices || s.vertices->empty() || tris == 0) break;
+        key.form = hull ? ShapeKey::Form::Hull : ShapeKey::Form::TriangleMesh;
+        key.scale = scale;
+        key.vertices = s.vertices;
+        key.indices = s.indices;
         break;
     }
     }
-    cp.shape->setUserPointer(&cp);
+    cp.shape = shapes_.Get(key, &BuildShape);
+    if (key.form == ShapeKey::Form::Hull) {
+        btVector3 mn, mx;
+        cp.shape->getAabb(btTransform::getIdentity(), mn, mx);
+        btVector3 d = mx - mn;
+        cp.volume = float(d.x() * d.y() * d.z()) * 0.6f;
+    }
     Vector3 offset;
     Quaternion rot;
     LeafFrame(c, s, scale, offset, rot);

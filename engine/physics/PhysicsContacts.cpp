@@ -166,9 +166,17 @@ std::unique_ptr<btDiscreteDynamicsWorld> MakeDynamicsWorld(btDispatcher* d, btBr
 }
 
 ColliderProxy* PhysicsWorld::LeafOf(const btCollisionObjectWrapper* w) const {
-    for (; w; w = w->m_parent)
-        if (void* p = w->getCollisionShape()->getUserPointer()) return static_cast<ColliderProxy*>(p);
-    return nullptr;
+    // The chain runs from the part touched up to the object; the link just under the object is
+    // the compound's child, numbered as the body's solids are.
+    const btCollisionObjectWrapper* child = nullptr;
+    for (; w->m_parent; w = w->m_parent) child = w;
+    const btCollisionObject* o = w->getCollisionObject();
+    int k = o->getUserIndex();
+    if (k != kBody && k != kKinematic) return static_cast<ColliderProxy*>(o->getUserPointer());
+    auto* bp = static_cast<BodyProxy*>(o->getUserPointer());
+    if (!bp->compound) return bp->solids.size() == 1 ? bp->solids.front() : nullptr;
+    if (!child || child->m_index < 0 || size_t(child->m_index) >= bp->solids.size()) return nullptr;
+    return bp->solids[size_t(child->m_index)];
 }
 
 ColliderProxy* PhysicsWorld::FirstCollider(const btCollisionObject* o) const {

@@ -291,8 +291,7 @@ bool PhysicsWorld::QuerySphereCast(const Vector3& origin, float radius, const Ve
             if (k == kBody || k == kKinematic) {
                 auto* bp = static_cast<BodyProxy*>(o->getUserPointer());
                 int child = r.m_localShapeInfo && r.m_localShapeInfo->m_shapePart == -1 ? r.m_localShapeInfo->m_triangleIndex : 0;
-                if (bp->compound && child >= 0 && child < bp->compound->getNumChildShapes())
-                    cp = static_cast<ColliderProxy*>(bp->compound->getChildShape(child)->getUserPointer());
+                if (bp->compound && child >= 0 && size_t(child) < bp->solids.size()) cp = bp->solids[size_t(child)];
                 if (!cp && !bp->solids.empty()) cp = bp->solids.front();
             } else {
                 cp = static_cast<ColliderProxy*>(o->getUserPointer());

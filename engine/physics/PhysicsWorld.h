@@ -29,6 +29,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/ShapeCache.h"
 #include "engine/scene/World.h"
 
 struct BodyProxy;
@@ -63,10 +64,9 @@ struct ColliderProxy {
     uint64_t serial = 0;         // registration order: the stable order of query results
     BodyProxy* body = nullptr;   // the body it belongs to, or null when it stands on its own
 
-    std::unique_ptr<btCollisionShape> shape;            // scaled to the object, centred on the leaf frame
-    std::unique_ptr<btTriangleIndexVertexArray> meshArrays;
-    std::vector<btScalar> meshVerts;
-    std::vector<int> meshIndices;
+    // Scaled to the object, centred on the leaf frame; shared with every collider that would
+    // build the same (ShapeCache), so its user pointer is not this collider's.
+    std::shared_ptr<btCollisionShape> shape;
     btTransform leafOffset = btTransform::getIdentity();  // leaf frame in the collider object's frame
     btTransform inBody = btTransform::getIdentity();      // leaf frame in its body's frame
     float volume = 0;
@@ -175,6 +175,8 @@ public:
     static void LeafFrame(const Collider& c, const ColliderShape& s, const Vector3& scale, Vector3& offset, Quaternion& rot);
 
     static bool IsHull(const Collider& c, const ColliderShape& s);
+    const void* ShapeOf(const Collider& c) const { return c.proxy_ ? c.proxy_->shape.get() : nullptr; }
+    int ShapeCount() const { return shapes_.live(); }
     Vector3 PointVelocity(const BodyProxy& bp, bool alreadyInside) const;
 
 private:
@@ -222,6 +224,7 @@ private:
     std::unique_ptr<btConvexPenetrationDepthSolver> penetration_;
     std::unique_ptr<btConvexConvexAlgorithm::CreateFunc> multipoint_;
 
+    ShapeCache shapes_;  // before the proxies that hold its shapes
     std::vector<std::unique_ptr<ColliderProxy>> colliders_;  // registration order
     std::vector<ColliderProxy*> slots_;
     std::vector<int> freeSlots_;
