@@ -394,6 +394,7 @@ void PhysicsWorld::RebuildBody(BodyProxy& bp) {
     bp.appliedConstraints = bp.appliedMode = -1;
     bp.appliedGravity = btVector3(1e30f, 0, 0);
     bp.prevPose = bp.currPose = bodyWorld;
+    bp.posesSame = true;
 
     for (ColliderProxy* cp : bp.triggers) {
         ColliderShape s = cp->collider->Describe();

@@ -100,6 +100,7 @@ void PhysicsWorld::SyncFromScene(bool walk) {
         }
         world_->updateSingleAabb(b);
         bp.prevPose = bp.currPose = t;
+        bp.posesSame = true;
     }
 }
 
@@ -118,19 +119,26 @@ void PhysicsWorld::SyncTransforms() {
 void PhysicsWorld::WriteBack() {
     for (BodyProxy* bp : writeOrder_) {
         Rigidbody& rb = *bp->rb;
-        rb.velocitySet_ = rb.angularVelocitySet_ = false;
+        // Written only when set: a resting body's line stays clean.
+        if (rb.velocitySet_ || rb.angularVelocitySet_) rb.velocitySet_ = rb.angularVelocitySet_ = false;
         btRigidBody* b = bp->body.get();
         if (!b) continue;
         btTransform pose;
         if (bp->builtKinematic) {
             bp->prevPose = bp->currPose;
             bp->currPose = b->getWorldTransform();
+            bp->posesSame = false;
             if (!bp->moved) continue;
             pose = bp->motion.target;
         } else {
-            bp->prevPose = bp->currPose;
             // Asleep through the whole step: Bullet moved nothing, and its speed is nil.
-            if (bp->asleepAtStep && !b->isActive() && !bp->moved) continue;
+            if (bp->asleepAtStep && !b->isActive() && !bp->moved) {
+                if (!bp->posesSame) bp->prevPose = bp->currPose;
+                bp->posesSame = true;
+                continue;
+            }
+            bp->prevPose = bp->currPose;
+            bp->posesSame = false;
             bp->currPose = b->getWorldTransform();
             btScalar w = b->getAngularVelocity().length();
             if (w > rb.maxAngularVelocity && w > 0) b->setAngularVelocity(b->getAngularVelocity() * (rb.maxAngularVelocity / w));
@@ -151,7 +159,7 @@ void PhysicsWorld::AnimationStep() {
         Rigidbody& rb = *bp->rb;
         btRigidBody* b = bp->body.get();
         if (!b || bp->builtKinematic || rb.interpolation == RigidbodyInterpolation::None) continue;
-        if (bp->currPose == bp->prevPose) continue;
+        if (bp->posesSame || bp->currPose == bp->prevPose) continue;
         btTransform shown;
         if (rb.interpolation == RigidbodyInterpolation::Interpolate) {
             shown.setOrigin(bp->prevPose.getOrigin().lerp(bp->currPose.getOrigin(), alpha));

@@ -56,13 +56,19 @@ inline void ChainHash(const Transform* t, uint64_t& ids, uint64_t& pose) {
     }
 }
 
-// One collider as the simulation knows it.
+// One collider as the simulation knows it. Every step looks at the first fields of every proxy
+// (is its shape as built?), so they come first and fill as few cache lines as they can.
 struct ColliderProxy {
     Collider* collider = nullptr;
+    BodyProxy* body = nullptr;   // the body it belongs to, or null when it stands on its own
+    ColliderShape builtShape;
     bool controller = false;
+    bool builtTrigger = false, builtHull = false, built = false;
+    bool shapeDirty = true;
     int slot = -1;
     uint64_t serial = 0;         // registration order: the stable order of query results
-    BodyProxy* body = nullptr;   // the body it belongs to, or null when it stands on its own
+    uint64_t chainIds = 0, chainPose = 0, relPose = 0;
+    Vector3 builtScale = Vector3::one;
 
     // Scaled to the object, centred on the leaf frame; shared with every collider that would
     // build the same (ShapeCache), so its user pointer is not this collider's.
@@ -73,12 +79,6 @@ struct ColliderProxy {
 
     // Own collision object: static colliders, triggers and controllers.
     std::unique_ptr<btCollisionObject> object;
-
-    ColliderShape builtShape;
-    Vector3 builtScale = Vector3::one;
-    bool builtTrigger = false, builtHull = false, built = false;
-    bool shapeDirty = true;
-    uint64_t chainIds = 0, chainPose = 0, relPose = 0;
 };
 
 // Drives a kinematic body from the pose we want it at.
@@ -88,34 +88,38 @@ struct KinematicMotion : btMotionState {
     void setWorldTransform(const btTransform&) override {}
 };
 
-// One rigid body as the simulation knows it.
+// One rigid body as the simulation knows it. Every step visits every body, asleep or not: the
+// fields it reads and writes each step come first, together in the first two cache lines.
 struct BodyProxy {
     Rigidbody* rb = nullptr;
-    uint64_t serial = 0;
     std::unique_ptr<btRigidBody> body;
+    std::vector<ColliderProxy*> triggers;
+    bool builtKinematic = false;
+    bool moved = false;        // MovePosition/MoveRotation drove it this step
+    bool asleepAtStep = false; // asleep as Bullet's step began: Bullet leaves it and its contacts alone
+    // prevPose is a copy of currPose that nothing has changed since: a body at rest need not copy it again.
+    bool posesSame = false;
+    float appliedMass = -1, appliedDrag = -1, appliedAngularDrag = -1, appliedSleep = -1, appliedSleepMass = -1;
+    int appliedConstraints = -1, appliedMode = -1;
+    bool appliedUseGravity = false;
+    btVector3 appliedGravity{0, 0, 0};
+    Vector3 preVelocity;       // as it entered the contact solver this step
+    Vector3 startVelocity;     // as the step began
+
+    uint64_t serial = 0;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btEmptyShape> empty;
     KinematicMotion motion;
-    std::vector<ColliderProxy*> solids, triggers;
+    std::vector<ColliderProxy*> solids;
     btTransform comOffset = btTransform::getIdentity();  // body frame in the transform's frame
     uint64_t chainIds = 0, chainPose = 0;
     int depth = 0;
     bool needsRebuild = true;
-    bool builtKinematic = false;
+    float appliedMinExtent = -1;
     // Motion kept while the body is out of the world between a removal and its rebuild.
     btVector3 savedLinear{0, 0, 0}, savedAngular{0, 0, 0};
     bool saved = false, savedDynamic = false, savedAsleep = false;
-
-    float appliedMass = -1, appliedDrag = -1, appliedAngularDrag = -1, appliedSleep = -1, appliedSleepMass = -1, appliedMinExtent = -1;
-    int appliedConstraints = -1, appliedMode = -1;
-    bool appliedUseGravity = false;
-    btVector3 appliedGravity{0, 0, 0};
-
-    Vector3 preVelocity;       // as it entered the contact solver this step
-    Vector3 startVelocity;     // as the step began
     btTransform prevPose = btTransform::getIdentity(), currPose = btTransform::getIdentity();
-    bool moved = false;        // MovePosition/MoveRotation drove it this step
-    bool asleepAtStep = false; // asleep as Bullet's step began: Bullet leaves it and its contacts alone
 };
 
 struct SweepHit {

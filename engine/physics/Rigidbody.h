@@ -83,14 +83,15 @@ public:
 private:
     friend class PhysicsWorld;
     BodyProxy* proxy_ = nullptr;
+    // Read every step for every body: kept beside the public fields, in the same cache line.
+    bool pending_ = false;  // any of the buffered requests below asked for since the last step
+    bool velocitySet_ = false, angularVelocitySet_ = false;
 
     // Buffered until the next step.
     Vector3 force_, torque_, impulse_, angularImpulse_, angularAcceleration_, angularVelocityChange_;
     bool hasMove_ = false, hasTurn_ = false;
     Vector3 movePosition_;
     Quaternion moveRotation_;
-    bool velocitySet_ = false, angularVelocitySet_ = false;
     Vector3 velocity_, angularVelocity_;  // used until the body exists in the simulation
     int sleepRequest_ = 0;                // 1 sleep, 2 wake
-    bool pending_ = false;                // any of the above asked for since the last step
 };
