@@ -160,10 +160,10 @@ TEST_F(PhysicsTest, ASharedShapeGoesWithItsLastCollider) {
     EXPECT_EQ(Physics::CollisionShapeCount(), alone + 1);
 }
 
-// A tray on two equal feet over a floor that reaches under one foot only: the foot that lands is
-// the one told, though both feet collide with one shape.
+// A tray on two equal feet over a ledge that reaches under the first foot only: the foot that
+// lands is the one told, though both feet collide with one shape.
 TEST_F(PhysicsTest, TwinFeetOfOneShapeEachReportTheirOwnContacts) {
-    Box("Ledge", Vector3(0.5f, -0.5f, 0), Vector3(1, 1, 1));
+    Box("Ledge", Vector3(-0.5f, -0.5f, 0), Vector3(1, 1, 1));
     SceneObject* tray = Object("Tray", Vector3(0, 0.1f, 0));
     tray->AddComponent<Rigidbody>();
     auto* left = Box("Left", Vector3(-0.3f, 0.1f, 0), kCube, &tray->transform());
@@ -181,9 +181,9 @@ TEST_F(PhysicsTest, TwinFeetOfOneShapeEachReportTheirOwnContacts) {
 
     // Long enough to land, too short for the tray to tip over onto the ledge's side.
     Seconds(0.25f);
-    ASSERT_FALSE(rightLog->collisions.empty()) << "the right foot lands on the ledge";
-    EXPECT_EQ(rightLog->collisions.front().GetContact(0).thisCollider, right);
-    EXPECT_EQ(leftLog->Count("collision"), 0) << "the left foot hangs over nothing";
+    ASSERT_FALSE(leftLog->collisions.empty()) << "the left foot lands on the ledge";
+    EXPECT_EQ(leftLog->collisions.front().GetContact(0).thisCollider, left);
+    EXPECT_EQ(rightLog->Count("collision"), 0) << "the right foot hangs over nothing";
 }
 
 // Boxes of one shape stacked by falling: each comes to rest on the one below.
