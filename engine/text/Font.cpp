@@ -152,6 +152,8 @@ const Font::Glyph& Font::GetGlyph(uint32_t glyph, int pixelSize) {
     g.y0 = float(-face->glyph->bitmap_top - kPad);
     g.x1 = g.x0 + float(w);
     g.y1 = g.y0 + float(h);
+    g.inkTop = float(-face->glyph->bitmap_top);
+    g.inkBottom = g.inkTop + float(bm.rows);
     g.u0 = float(px) / kPageSize;
     g.v0 = float(py) / kPageSize;
     g.u1 = float(px + w) / kPageSize;

@@ -17,6 +17,8 @@ public:
         int page = -1;  // -1: nothing to draw (a space)
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+        // The rows the glyph's ink covers (pixels, y down from the baseline), without the padding.
+        float inkTop = 0, inkBottom = 0;
     };
     // A shaped glyph: which glyph, its advance and offset in ems, and the index of the
     // character (in the run) it came from.

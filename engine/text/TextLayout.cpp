@@ -70,6 +70,17 @@ struct LineBuild {
     std::vector<G> extra;  // the ellipsis, appended after [g0, g1)
 };
 
+void AddInk(TextLayoutResult& out, float top, float bottom) {
+    if (bottom <= top) return;
+    if (out.inkBottom <= out.inkTop) {
+        out.inkTop = top;
+        out.inkBottom = bottom;
+        return;
+    }
+    out.inkTop = std::min(out.inkTop, top);
+    out.inkBottom = std::max(out.inkBottom, bottom);
+}
+
 int RasterSize(float size, float ppu) {
     int px = int(std::lround(size * ppu));
     return std::clamp(px, 6, 128);
@@ -98,18 +109,29 @@ void LayOutScaled(const std::u32string& text, const TextSettings& s, float scale
     out.contentWidth *= scale;
     out.contentHeight *= scale;
     out.top *= scale;
+    out.inkTop *= scale;
+    out.inkBottom *= scale;
 }
 
-// Whether the lines fit the box; an empty line closing the text (a final line break) may hang below.
+// Whether the text fits the box: its lines' width, and each of its top and bottom inside the box
+// by the font's line or by the letters' ink, whichever lies further in. The Arabic face's line
+// is 2.1 em where the Latin one's is 1.4, so the lines alone would make Arabic far smaller than
+// its letters need; an accent above a font's own ascender, though, is no reason to shrink.
+// An empty line closing the text (a final line break) may hang below.
 bool Fits(const TextLayoutResult& r, const TextSettings& s) {
-    float bottom = 0;
+    if (r.brokeWords || (s.width > 0 && r.contentWidth > s.width + 1e-4f)) return false;
+    if (s.height <= 0) return true;
+    float linesBottom = r.top;
     for (const TextLine& l : r.lines)
         for (int c = l.firstChar; c < l.endChar && c < int(r.chars.size()); ++c)
             if (r.chars[size_t(c)].cp != U'\n') {
-                bottom = l.top + l.height - r.top;
+                linesBottom = l.top + l.height;
                 break;
             }
-    return !r.brokeWords && (s.width <= 0 || r.contentWidth <= s.width + 1e-4f) && (s.height <= 0 || bottom <= s.height + 1e-4f);
+    const bool inked = r.inkBottom > r.inkTop;
+    const float top = inked ? std::max(r.top, r.inkTop) : r.top;
+    const float bottom = inked ? std::min(linesBottom, r.inkBottom) : linesBottom;
+    return top >= -1e-3f && bottom <= s.height + 1e-3f;
 }
 }  // namespace
 
@@ -134,6 +156,7 @@ void TextLayout::BuildAtSize(const std::u32string& text, const TextSettings& s, 
     out.truncated = false;
     out.brokeWords = false;
     out.contentWidth = out.contentHeight = out.top = 0;
+    out.inkTop = out.inkBottom = 0;
     RichText::Parse(text, s.color, s.fontSize, s.richText, out.chars);
     const int n = int(out.chars.size());
     out.charX.assign(n, 0.0f);
@@ -373,15 +396,15 @@ void TextLayout::BuildAtSize(const std::u32string& text, const TextSettings& s, 
                 out.charLine[g.ch] = int(li);
             }
             const Color& col = out.chars[g.ch].color;
-            if (col.a > 0) {
-                int px = RasterSize(g.size, s.pixelsPerUnit);
-                const Font::Glyph& fg = g.font->GetGlyph(g.glyph, px);
-                if (fg.page >= 0) {
-                    float k = g.size / float(px);
-                    float x = pen + g.ox, by = tl.baseline - g.oy;
+            int px = RasterSize(g.size, s.pixelsPerUnit);
+            const Font::Glyph& fg = g.font->GetGlyph(g.glyph, px);
+            if (fg.page >= 0) {
+                float k = g.size / float(px);
+                float x = pen + g.ox, by = tl.baseline - g.oy;
+                AddInk(out, by + fg.inkTop * k, by + fg.inkBottom * k);
+                if (col.a > 0)
                     out.quads.push_back({x + fg.x0 * k, by + fg.y0 * k, x + fg.x1 * k, by + fg.y1 * k, fg.u0, fg.v0, fg.u1,
                                          fg.v1, col, g.font->pages()[fg.page].get()});
-                }
             }
             pen += g.adv;
         };

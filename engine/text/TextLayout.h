@@ -51,6 +51,10 @@ struct TextLayoutResult {
     std::vector<int> charLine;    // the line of each character, -1 when cut off
     float contentWidth = 0, contentHeight = 0;  // size of the laid-out lines
     float top = 0;                              // where the first line starts (after vertical alignment)
+    // The rows the glyphs' ink covers, transparent letters included; inkBottom <= inkTop when
+    // nothing is inked. Fonts differ widely in the room their lines leave above and below the
+    // letters, so what fits a box is judged by the ink.
+    float inkTop = 0, inkBottom = 0;
     int missingGlyphs = 0;  // characters no font could show (drawn as the font's box)
     bool truncated = false;
     bool brokeWords = false;  // a word wider than the box was broken between its letters

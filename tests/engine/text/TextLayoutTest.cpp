@@ -171,6 +171,54 @@ TEST_F(TextLayoutTest, ShrinkFitsWordsAndLinesIntoTheBox) {
     }
 }
 
+// Shrink judges the height by the letters' ink where the font's line leaves more room than the
+// letters take (the Arabic face's line is 2.1 em, the Latin 1.4), and by the line where an accent
+// rises above the font's own ascender.
+TEST_F(TextLayoutTest, ShrinkFitsTheLettersInkNotTheFontsLineIntoTheBox) {
+    struct Case {
+        const char* font;
+        std::string text;
+        float boxEm;  // the box's height in ems of the text's size (a settings row is 1.5)
+        TextAnchor alignment;
+        bool keepsItsSize;
+    } cases[] = {
+        {"default", "Settings", 1.5f, TextAnchor::MiddleLeft, true},
+        {"japanese", "設定", 1.5f, TextAnchor::MiddleLeft, true},
+        {"arabic", ArabicFixer::Fix("الإعدادات"), 1.5f, TextAnchor::MiddleLeft, true},
+        {"marker", "Řízek v rohlíku", 1.2f, TextAnchor::UpperLeft, true},
+        {"default", "Settings", 0.8f, TextAnchor::MiddleLeft, false},
+        {"arabic", ArabicFixer::Fix("الإعدادات"), 0.8f, TextAnchor::MiddleLeft, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.font) + " in " + std::to_string(c.boxEm) + " em");
+        auto s = Settings(400, 40 * c.boxEm);
+        s.font = FontLibrary::Get(c.font);
+        ASSERT_NE(s.font, nullptr);
+        s.fontSize = 40;
+        s.alignment = c.alignment;
+        auto natural = Lay(c.text, s);
+        s.overflow = TextOverflow::Shrink;
+        auto r = Lay(c.text, s);
+        ASSERT_FALSE(r.lines.empty());
+        ASSERT_GT(r.inkBottom, r.inkTop) << "no ink measured";
+        const float scale = r.lines[0].height / natural.lines[0].height;
+        if (c.keepsItsSize) {
+            EXPECT_FLOAT_EQ(scale, 1.0f);
+        } else {
+            EXPECT_LT(scale, 0.99f);
+        }
+        if (!c.keepsItsSize) {
+            EXPECT_GE(r.inkTop, -0.01f) << "letters above the box";
+            EXPECT_LE(r.inkBottom, s.height + 0.01f) << "letters below the box";
+        }
+        // The ink lies inside the drawn glyph quads.
+        float top = 1e9f, bottom = -1e9f;
+        for (const TextQuad& q : r.quads) top = std::min(top, q.y0), bottom = std::max(bottom, q.y1);
+        EXPECT_GE(r.inkTop, top);
+        EXPECT_LE(r.inkBottom, bottom);
+    }
+}
+
 TEST_F(TextLayoutTest, SizeTagsChangeGlyphsAndLineHeight) {
     auto s = Settings();
     auto small = Lay("Burger\n<size=0.35>cheddar</size=0.35>", s);

@@ -168,3 +168,46 @@ TEST_F(UIRenderTest, ArabicIsJoinedAndReadsFromTheRight) {
         gap += FindIn(img, x, int(top), x + 1, int(top) + 60, Ink).count == 0;
     EXPECT_GT(gap, 2);
 }
+
+// A settings row's label in three scripts whose fonts leave very different room around their
+// letters (the Arabic face's lines are half as tall again as the Latin one's): shrunk to fit the
+// same row, each is drawn about as tall as the others, and inside the row.
+TEST_F(UIRenderTest, ARowLabelIsDrawnAlikeInEnglishJapaneseAndArabic) {
+    struct Case {
+        const char* font;
+        std::string text;
+    } cases[] = {
+        {"default", "Language"},
+        {"japanese", "言語"},
+        {"arabic", ArabicFixer::Fix("اللغة")},
+    };
+    const float left = 8, rowW = 240, rowH = 56, pitch = 60;
+    std::vector<TextMeshUI*> labels;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        auto* t = Element(cases[i].font, left, 8 + pitch * i, rowW, rowH)->AddComponent<TextMeshUI>();
+        t->font = FontLibrary::Get(cases[i].font);
+        ASSERT_NE(t->font, nullptr) << cases[i].font;
+        t->fontSize = 36;
+        t->overflow = TextOverflow::Shrink;
+        t->alignment = TextAnchor::MiddleLeft;
+        t->text = cases[i].text;
+        labels.push_back(t);
+    }
+    Image img = Shot("row-label-scripts");
+    int tallest = 0, shortest = 1 << 30;
+    std::string heights;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].font);
+        const int top = int(8 + pitch * i);
+        const PixelBox ink = FindIn(img, 0, top - 2, W, top + int(rowH) + 2, Ink);
+        ASSERT_GT(ink.count, 50);
+        EXPECT_GE(ink.y0, top) << "the letters stick out above the row";
+        EXPECT_LT(ink.y1, top + int(rowH)) << "the letters stick out below the row";
+        EXPECT_EQ(labels[i]->lastLayout().missingGlyphs, 0);
+        tallest = std::max(tallest, ink.height());
+        shortest = std::min(shortest, ink.height());
+        heights += std::string(cases[i].font) + " " + std::to_string(ink.height()) + " px; ";
+    }
+    // Arabic letters stand lower in their em than Latin capitals and kana do, so a band, not equality.
+    EXPECT_GE(shortest, tallest * 0.75f) << "one script is drawn much smaller than the others: " << heights;
+}
