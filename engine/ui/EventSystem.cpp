@@ -52,6 +52,11 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const {
     return it != pointers_.end() && !it->second.hovered.empty() && it->second.hovered.front();
 }
 
+SceneObject* EventSystem::PressedObject(int pointerId) const {
+    auto it = pointers_.find(pointerId);
+    return it != pointers_.end() && it->second.held ? it->second.press.get() : nullptr;
+}
+
 PointerEventData& EventSystem::Data(PointerState& st) {
     PointerEventData& d = st.data;
     d.pointerEnter = st.hovered.empty() ? nullptr : st.hovered.front().get();

@@ -23,6 +23,9 @@ public:
     void SetSelectedGameObject(SceneObject* obj);
     // Whether a pointer (-1 the mouse) is over an interface object that takes the pointer.
     bool IsPointerOverGameObject(int pointerId = -1) const;
+    // The control that took a held pointer's press (-1 the mouse); null when the press went to no
+    // control or the pointer is up.
+    SceneObject* PressedObject(int pointerId = -1) const;
     // The input of this frame, for controls that read keys while selected (input fields).
     const UIInput& input() const { return input_; }
 

@@ -44,6 +44,7 @@
 #include "game/flow/TimerController.h"
 #include "game/flow/WhiteBoard.h"
 #include "game/story/DialogController.h"
+#include "game/story/Phone.h"
 #include "game/ui/ButtonHelper.h"
 #include "game/ui/LanguageController.h"
 #include "game/ui/LeaderboardController.h"
@@ -156,6 +157,20 @@ protected:
         InputDevices::InjectTouch(5, TouchPhase::Ended, c);
         Frame();
     }
+    // A left click and a one-finger tap at a point of the screen (pixels from the bottom left).
+    static void ClickAt(Vector2 p) {
+        InputDevices::InjectMousePosition(p);
+        InputDevices::InjectMouseButton(0, true);
+        Frame();
+        InputDevices::InjectMouseButton(0, false);
+        Frame();
+    }
+    static void TapAt(Vector2 p) {
+        InputDevices::InjectTouch(3, TouchPhase::Began, p);
+        Frame();
+        InputDevices::InjectTouch(3, TouchPhase::Ended, p);
+        Frame();
+    }
     // An element's rectangle on the screen.
     UIRect ScreenRect(const std::string& path) const {
         auto* rt = Find(path)->GetComponent<RectTransform>();
@@ -226,6 +241,8 @@ TEST_F(DinerUI, EveryReferenceLandsInsideThePlacedInterface) {
         {"orderTicket", ui->orderTicket.get()},
         {"recipesButton", ui->recipesButton.get()},
         {"resolutionScaleValue", ui->resolutionScaleValue.get()},
+        {"touchControls", ui->touchControls.get()},
+        {"touchPause", ui->touchPause.get()},
     };
     TimerController* timer = TimerController::instance;
     ASSERT_NE(timer, nullptr);
@@ -509,6 +526,130 @@ TEST_F(DinerUI, WhatADialogsEndOpensKeepsThePlayerAndThePointer) {
     }
 }
 
+TEST_F(DinerUI, EveryDevicePausesACallOrAGuestsLineAndResumeGoesBackToTheSameLine) {
+    static int pad = -1;
+    auto padTap = [](GamepadButton b) {
+        return [b] {
+            if (pad < 0) pad = InputDevices::InjectGamepadAdded();
+            InputDevices::InjectGamepadButton(pad, b, true);
+            Frame();
+            InputDevices::InjectGamepadButton(pad, b, false);
+            Frame();
+        };
+    };
+    struct Device {
+        const char* name;
+        std::function<void()> pause, resume;
+        bool pointerFreeWhilePaused;  // the gamepad keeps it captured
+        bool playsOnThePad;
+        // What the device does to the dialog while the pause panel is up (the pad's South is the
+        // panel's own: it presses the selected Resume).
+        std::function<void()> pressOnTheDialog;
+    } devices[] = {
+        {"Escape, then Escape", [] { Key(KeyCode::Escape); }, [] { Key(KeyCode::Escape); }, true, false, [] {
+             ClickAt({float(W) / 2, 80});
+             Key(KeyCode::Return);
+         }},
+        {"pad Start, then Start", padTap(GamepadButton::Start), padTap(GamepadButton::Start), false, true, [] {}},
+        {"pad Start, then South on Resume", padTap(GamepadButton::Start), padTap(GamepadButton::South), false, true, [] {}},
+        {"the touch Pause button, then a tap on Resume", [this] { Tap("Canvas/Hud/Pause"); },
+         [this] { Tap("Canvas/Pause/Frame/Buttons/Resume"); }, true, false, [] { TapAt({float(W) / 2, 80}); }},
+        {"focus lost, then a click on Resume", [this] { ui->OnFocusLost(); },
+         [this] { Click("Canvas/Pause/Frame/Buttons/Resume"); }, true, false, [] { ClickAt({float(W) / 2, 80}); }},
+    };
+    struct Talk {
+        const char* name;
+        int id;
+        bool call;
+    } talks[] = {{"a call", -41, true}, {"a guest's line", 41, false}};
+    for (const Device& device : devices) {
+        pad = -1;
+        Build();
+        StartEndlessFromTheMenu();
+        if (HasFatalFailure()) return;
+        if (device.playsOnThePad) {
+            padTap(GamepadButton::West)();
+            ASSERT_TRUE(ui->gamepadMode);
+        }
+        DialogController* dialogs = DialogController::instance;
+        auto* phone = World::Get().CreateObject("Phone")->AddComponent<Phone>();
+        phone->dialogID = -41;
+        for (const Talk& talk : talks) {
+            DialogObject d;
+            d.dialogID = talk.id;
+            d.dialogName = std::to_string(talk.id) + " paused talk";
+            d.phoneCall = talk.call;
+            for (const char* line : {"Are you still open? I can hear the grill from here.", "Good. Keep the lights on tonight."}) {
+                d.dialogsChildTexts.push_back(DialogTextObject{});
+                d.dialogsChildTexts.back().mainText = true;
+                d.dialogsChildTexts.back().dialogText = line;
+                d.dialogsChildTexts.back().characterID = talk.call ? 1 : 3;
+            }
+            dialogs->allDialogs.push_back(d);
+        }
+        std::vector<std::pair<int, int>> texts;  // (dialog, text) of every text start
+        dialogs->dialogDoneEvent.AddListener([&](int id, int text, bool last, bool) {
+            if (!last) texts.emplace_back(id, text);
+        });
+        // How many letters of the current text are typed.
+        auto typed = [&] {
+            const std::string& shown = dialogs->dialogTextNormal->text;
+            const size_t open = shown.find('>'), close = shown.find("</color>");
+            return open == std::string::npos || close == std::string::npos ? 0 : int(close - open - 1);
+        };
+
+        for (const Talk& talk : talks) {
+            SCOPED_TRACE(std::string(device.name) + ", " + talk.name);
+            texts.clear();
+            if (talk.call) phone->PressVirtual();
+            else dialogs->StartDialog(talk.id, false, false);
+            Frame(12);
+            ASSERT_TRUE(dialogs->isDialogActive());
+            const int typedBefore = typed();
+            ASSERT_GT(typedBefore, 0);
+
+            device.pause();
+            ASSERT_TRUE(Shown("Canvas/Pause"));
+            EXPECT_EQ(Time::timeScale(), 0);
+            EXPECT_TRUE(PlayerController::blockGlobal);
+            EXPECT_EQ(Cursor::visible() && Cursor::lockState() == CursorLockMode::None, device.pointerFreeWhilePaused);
+            const int typedAtPause = typed();
+            EXPECT_LE(typedAtPause - typedBefore, 4) << "typing ran on before the pause";
+            // Pressing where the dialog's text shows does nothing under the pause panel, nor does
+            // the typing go on.
+            device.pressOnTheDialog();
+            Frame(10);
+            EXPECT_TRUE(Shown("Canvas/Pause"));
+            EXPECT_EQ(typed(), typedAtPause) << "the letters went on under the pause panel";
+            EXPECT_EQ(texts, (std::vector<std::pair<int, int>>{{talk.id, 0}})) << "a press moved the paused dialog on";
+
+            device.resume();
+            EXPECT_FALSE(Shown("Canvas/Pause"));
+            EXPECT_EQ(Time::timeScale(), 1);
+            // Back in the dialog: the same line, the player still held, no crosshair, the pointer captured.
+            EXPECT_TRUE(dialogs->isDialogActive());
+            EXPECT_EQ(texts, (std::vector<std::pair<int, int>>{{talk.id, 0}})) << "the resume moved the dialog on";
+            EXPECT_TRUE(PlayerController::blockGlobal);
+            EXPECT_FALSE(Shown("Canvas/Hud/Crosshair"));
+            EXPECT_FALSE(Shown("Canvas/Hud/Controls"));
+            EXPECT_EQ(Cursor::lockState(), CursorLockMode::Locked);
+            EXPECT_FALSE(Cursor::visible());
+            Frame(5);
+            EXPECT_GT(typed(), typedAtPause) << "the typing did not go on";
+
+            // The dialog goes on to its end and hands the player back.
+            for (int i = 0; i < 6 && dialogs->HoldsPlayer(); ++i) {
+                Key(KeyCode::Return);
+                Frame(12);
+            }
+            EXPECT_FALSE(dialogs->HoldsPlayer());
+            EXPECT_EQ(texts, (std::vector<std::pair<int, int>>{{talk.id, 0}, {talk.id, 1}}));
+            EXPECT_FALSE(PlayerController::blockGlobal);
+            EXPECT_TRUE(Shown("Canvas/Hud/Crosshair"));
+        }
+    }
+}
+
 TEST_F(DinerUI, SettingsOpenedFromTheMenuStoreEachControlAndEscapeGoesBack) {
     Seconds(0.6f);
     Click("Canvas/MainMenu/Buttons/Settings");
@@ -592,7 +733,7 @@ TEST_F(DinerUI, ATouchOnThePauseButtonPausesAndATouchOnResumeGoesBack) {
     StartEndlessFromTheMenu();
     Frame();
     // It sits clear of every other control and readout of the HUD.
-    const UIRect pause = ScreenRect("Canvas/Hud/Controls/Pause");
+    const UIRect pause = ScreenRect("Canvas/Hud/Pause");
     for (const char* other : {"Canvas/Hud/Recipes", "Canvas/Hud/Ticket/Panel", "Canvas/Hud/Controls/Joystick",
                               "Canvas/Hud/Controls/Buttons", "Canvas/Hud/Timer/Countdown", "Canvas/Hud/Timer/Bonuses",
                               "Canvas/Hud/Timer/OrderAndTime", "Canvas/Hud/Info", "Canvas/Hud/Refusal"}) {
@@ -603,23 +744,24 @@ TEST_F(DinerUI, ATouchOnThePauseButtonPausesAndATouchOnResumeGoesBack) {
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "first pause" : "second pause");
-        Tap("Canvas/Hud/Controls/Pause");
+        Tap("Canvas/Hud/Pause");
         EXPECT_TRUE(ui->touchMode);
         EXPECT_EQ(ui->touchControls->alpha, 1);
+        EXPECT_EQ(ui->touchPause->alpha, 1);
         ASSERT_TRUE(Shown("Canvas/Pause"));
         EXPECT_EQ(Time::timeScale(), 0);
         EXPECT_TRUE(PlayerController::blockGlobal);
-        EXPECT_FALSE(Shown("Canvas/Hud/Controls/Pause")) << "the pause button hides behind its own panel";
+        EXPECT_FALSE(Shown("Canvas/Hud/Pause")) << "the pause button hides behind its own panel";
         Tap("Canvas/Pause/Frame/Buttons/Resume");
         EXPECT_FALSE(Shown("Canvas/Pause"));
         EXPECT_EQ(Time::timeScale(), 1);
         EXPECT_FALSE(PlayerController::blockGlobal);
-        EXPECT_TRUE(Shown("Canvas/Hud/Controls/Pause"));
+        EXPECT_TRUE(Shown("Canvas/Hud/Pause"));
     }
     // Behind the main menu it is gone, like the rest of the touch controls.
     Build();
     Seconds(0.6f);
-    EXPECT_FALSE(Shown("Canvas/Hud/Controls/Pause"));
+    EXPECT_FALSE(Shown("Canvas/Hud/Pause"));
 }
 
 TEST_F(DinerUI, TheLeaderboardListsAHundredSlotsAndEscapeLeavesIt) {
