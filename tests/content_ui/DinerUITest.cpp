@@ -650,6 +650,67 @@ TEST_F(DinerUI, EveryDevicePausesACallOrAGuestsLineAndResumeGoesBackToTheSameLin
     }
 }
 
+// A pause that comes in the frame a dialog ends holds the hand-back; resuming gives the player the
+// view back, not a player held with nothing left to release him.
+TEST_F(DinerUI, ResumingAPauseTakenAsADialogEndedHandsThePlayerBack) {
+    StartEndlessFromTheMenu();
+    DialogController* dialogs = DialogController::instance;
+    AddCall(-40);
+    dialogs->dialogDoneEvent.AddListener([this](int d, int, bool last, bool) {
+        if (d == -40 && last) ui->PauseGame();
+    });
+    dialogs->StartDialog(-40, false, false);
+    Seconds(0.5f);
+    ASSERT_TRUE(dialogs->isDialogActive());
+    ClickAt({float(W) / 2, 80});
+    Frame(3);
+    ASSERT_TRUE(Shown("Canvas/Pause"));
+    EXPECT_TRUE(PlayerController::blockGlobal);
+    Key(KeyCode::Escape);
+    Frame(2);
+    EXPECT_FALSE(Shown("Canvas/Pause"));
+    EXPECT_FALSE(dialogs->HoldsPlayer());
+    EXPECT_FALSE(PlayerController::blockGlobal);
+    EXPECT_TRUE(Shown("Canvas/Hud/Crosshair"));
+    EXPECT_EQ(Cursor::lockState(), CursorLockMode::Locked);
+}
+
+TEST_F(DinerUI, ADoubleClickOnTheLanguageArrowStepsOnceAndLeavesRowStoreAndTextsAgreeing) {
+    Seconds(0.6f);
+    Click("Canvas/MainMenu/Buttons/Settings");
+    ASSERT_TRUE(Shown("Canvas/Settings"));
+    Seconds(0.5f);
+    auto* row = Find("Canvas/Settings/Frame/Rows/Language")->GetComponent<SettingsBar>();
+    ASSERT_NE(row, nullptr);
+    auto* value = Find("Canvas/Settings/Frame/Rows/Language/Value")->GetComponent<TextGraphic>();
+    auto* title = Find("Canvas/Settings/Frame/Title")->GetComponent<TextGraphic>();
+    ASSERT_TRUE(value && title);
+    const int start = row->currentSettingsGroupID;
+    // The row, the stored choice, the selected locale and the panel's own texts tell one language.
+    auto agree = [&](int language) {
+        EXPECT_EQ(row->currentSettingsGroupID, language);
+        EXPECT_EQ(PlayerPrefs::GetInt("languagePref", -1), language);
+        EXPECT_EQ(Localization::selectedLocaleIndex(), language);
+        EXPECT_EQ(value->text, row->settingsValuesGroup[size_t(language)]);
+        EXPECT_EQ(title->text, Localization::GetLocalizedString("LocTable", "Settings"));
+    };
+    agree(start);
+
+    // The second click lands while the first one's language is still being put in place: it is
+    // dropped whole, nothing of it half applied.
+    Click("Canvas/Settings/Frame/Rows/Language/Next");
+    Click("Canvas/Settings/Frame/Rows/Language/Next");
+    Seconds(0.5f);
+    agree(start + 1);
+    // Once the change is in, the next click steps again.
+    Click("Canvas/Settings/Frame/Rows/Language/Next");
+    Seconds(0.5f);
+    agree(start + 2);
+    Click("Canvas/Settings/Frame/Rows/Language/Previous");
+    Seconds(0.5f);
+    agree(start + 1);
+}
+
 TEST_F(DinerUI, SettingsOpenedFromTheMenuStoreEachControlAndEscapeGoesBack) {
     Seconds(0.6f);
     Click("Canvas/MainMenu/Buttons/Settings");
