@@ -163,17 +163,15 @@ bool BotNavigator::ClearLine(const Vector3& a, const Vector3& b) {
 
 bool BotNavigator::FindPath(const Vector3& from, const Vector3& goal, std::vector<Vector3>& out) {
     Cell s = CellOf(from), g = CellOf(goal);
-    CellMap<float>& cost = cost_;
-    CellMap<int64_t>& came = came_;
-    cost.Clear();
-    came.Clear();
+    CellMap<PathStep>& steps = steps_;
+    steps.Clear();
     PathQueue& open = open_;
     open.Clear();
     auto h = [&](int x, int z) {
         float dx = float(std::abs(x - g.x)), dz = float(std::abs(z - g.z));
         return (dx + dz + (1.41421356f - 2) * std::min(dx, dz)) * kCell;
     };
-    cost(s.x, s.z) = 0;
+    steps(s.x, s.z).cost = 0;
     open.push({h(s.x, s.z), s.x, s.z});
     int expansions = 0;
     bool found = false;
@@ -181,7 +179,7 @@ bool BotNavigator::FindPath(const Vector3& from, const Vector3& goal, std::vecto
         PathNode n = open.top();
         open.pop();
         int64_t nk = Key(n.x, n.z);
-        float nc = cost(n.x, n.z);
+        float nc = steps(n.x, n.z).cost;
         if (n.f > nc + h(n.x, n.z) + 1e-4f) continue;
         if (n.x == g.x && n.z == g.z) {
             found = true;
@@ -196,9 +194,9 @@ bool BotNavigator::FindPath(const Vector3& from, const Vector3& goal, std::vecto
                 if (!isGoal && !Free(x, z)) continue;
                 if (dx != 0 && dz != 0 && (!Free(n.x + dx, n.z) || !Free(n.x, n.z + dz))) continue;
                 float c = nc + (dx != 0 && dz != 0 ? 1.41421356f : 1.0f) * kCell;
-                if (const float* known = cost.Find(x, z); known && *known <= c) continue;
-                cost(x, z) = c;
-                came(x, z) = nk;
+                PathStep* known = steps.Find(x, z);
+                if (known && known->cost <= c) continue;
+                *(known ? known : &steps(x, z)) = {c, nk};
                 open.push({c + h(x, z), x, z});
             }
     }
@@ -207,7 +205,7 @@ bool BotNavigator::FindPath(const Vector3& from, const Vector3& goal, std::vecto
     std::vector<Vector3> cells;
     for (int64_t k = Key(g.x, g.z); k != Key(s.x, s.z);) {
         int x = int(k >> 32), z = int(int32_t(uint32_t(k & 0xffffffff)));
-        k = came(x, z);
+        k = steps(x, z).came;
         cells.push_back(CellCentre(x, z));
     }
     std::reverse(cells.begin(), cells.end());

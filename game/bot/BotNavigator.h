@@ -64,9 +64,13 @@ private:
 
     static constexpr float kCell = 0.15f;
     CellMap<uint8_t> cells_;
-    // The search's own tables, kept between searches so that their memory is made once.
-    CellMap<float> cost_;
-    CellMap<int64_t> came_;
+    // The search's own tables, kept between searches so that their memory is made once: the
+    // cheapest way yet to each cell and the cell it came from.
+    struct PathStep {
+        float cost = 0;
+        int64_t came = 0;
+    };
+    CellMap<PathStep> steps_;
     // The open list: a binary heap in a vector kept between searches, handled as
     // std::priority_queue handles its own, so that cells of equal cost come out in the same order.
     struct PathNode {
