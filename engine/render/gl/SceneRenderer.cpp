@@ -25,6 +25,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/VolumeManager.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/scene/Transform.h"
 
 namespace {
 
@@ -578,7 +579,40 @@ SceneRenderer::DecalView SceneRenderer::ViewOfDecals(const Material& m) const {
     return v;
 }
 
-void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarget& t, RenderStats& stats) {
+SceneRenderer::DecalViewInput SceneRenderer::DecalViewOf(const Camera& cam, const CameraTarget& t) const {
+    return {Transform::changes(), cameraUniforms_.viewProj, cam.transform().position(), cam.nearClipPlane, cam.cullingMask,
+            t.width, t.height};
+}
+
+SceneRenderer::DecalMaterialInput SceneRenderer::DecalMaterialOf(const Material& m) {
+    return {&m, m.shader(), m.mainTexture().get(), m.color(), m.GetFloat(kDrawOrder), m.GetFloat(kAngleFade)};
+}
+
+bool SceneRenderer::DecalsAsLastTime(const Camera& cam, const CameraTarget& t) {
+    DecalViewInput view = DecalViewOf(cam, t);
+    decalInputs_.clear();
+    for (const DecalProjector* d : DecalProjector::registry()) {
+        const Material* m = d->material.get();
+        decalInputs_.push_back({d, m, m ? m->shader() : nullptr, d->size, d->pivot, d->fadeFactor, d->drawDistance,
+                                d->gameObject().layer(), d->ShouldRender()});
+    }
+    bool same = view == lastDecalView_ && decalInputs_ == lastDecalInputs_;
+    lastDecalView_ = view;
+    std::swap(decalInputs_, lastDecalInputs_);
+    // The same projectors with the same materials: the materials drawn last time are still there.
+    if (same) {
+        size_t i = 0;
+        for (const DecalGroup* g : drawnGroups_) same = same && lastDecalMaterials_[i++] == DecalMaterialOf(*g->material);
+    }
+    return same;
+}
+
+void SceneRenderer::CollectDecals(Camera& cam, const Frustum& fr, const CameraTarget& t) {
+    for (DecalTiles& tiles : tiles_) tiles.Clear();
+    tilesBinned_.assign(tiles_.size(), 0);
+    decalSteps_.clear();
+    decalInstances_.clear();
+    lastDecalMaterials_.clear();
     // Groups live from frame to frame so that their lists keep their room.
     for (auto& g : decalGroups_) g.decals.clear();
     for (DecalProjector* d : DecalProjector::registry()) {
@@ -601,13 +635,12 @@ void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarge
             g.order = g.material->GetFloat(kDrawOrder);
             drawnGroups_.push_back(&g);
         }
-    if (drawnGroups_.empty()) return;
     // Materials draw in "_DrawOrder" order, higher on top.
     std::stable_sort(drawnGroups_.begin(), drawnGroups_.end(), [](const DecalGroup* a, const DecalGroup* b) {
         if (a->order != b->order) return a->order < b->order;
         return a->material->id() < b->material->id();
     });
-    dev_.SetGlobalRenderTexture(kCameraDepthTexture, t.depth);
+    for (const DecalGroup* g : drawnGroups_) lastDecalMaterials_.push_back(DecalMaterialOf(*g->material));
     static Shader* tiled = Shader::Find("Hidden/DecalTiles");
     static Shader* standard = Shader::Find("Decal/Retro");
     Vector3 eye = cam.transform().position();
@@ -621,32 +654,17 @@ void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarge
     Material* passMaterial = nullptr;
     size_t batch = 0;
     auto batchTiles = [&]() -> DecalTiles& {
-        if (tiles_.size() <= batch) tiles_.resize(batch + 1);
+        if (tiles_.size() <= batch) {
+            tiles_.resize(batch + 1);
+            tilesBinned_.resize(batch + 1, 0);
+        }
         return tiles_[batch];
     };
     auto flushTiled = [&] {
-        DecalTiles& tiles = batchTiles();
-        if (tiles.empty()) return;
-        if (int(tiles.marks().size() / 4) > dev_.maxBufferTexels) {
-            Debug::LogWarning("Decals: more marks than the tiled pass holds; some are not drawn");
-        } else if (GpuProgram* p = dev_.Use(*tiled)) {
-            bool fresh = dev_.DecalBatchFor(batch);
-            bool changed = tiles.Bin(w, h) || fresh;
-            if (changed) dev_.SetDecalTiles(batch, tiles.marks(), tiles.table(), tiles.list(), tiles.runs());
-            DecalView view = ViewOfDecals(*passMaterial);
-            if (decalViews_.size() <= batch) decalViews_.resize(batch + 1);
-            bool reuse = !changed && decalViews_[batch] == view;
-            decalViews_[batch] = view;
-            dev_.SetRenderState(tiled->state());
-            dev_.ApplyMaterial(*p, *tiled, passMaterial);
-            dev_.BindDecalTiles(batch, p->program, tiles.tilesX(), tiles.tileShift());
-            dev_.DrawDecalRuns(batch, p->program, t, reuse);
-            stats.decals += tiles.count();
-        }
-        tiles.Clear();
+        if (batchTiles().empty()) return;
+        decalSteps_.push_back({passMaterial, true, batch, 0, 0});
         ++batch;
     };
-
     for (const DecalGroup* group : drawnGroups_) {
         Material* mat = group->material;
         bool canTile = tiled && mat->shader() == standard;
@@ -655,7 +673,7 @@ void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarge
             flushTiled();
         if (canTile && batchTiles().empty()) passMaterial = mat;
         Color colour = mat->color();
-        instanceData_.clear();
+        size_t first = decalInstances_.size() / 32;
         for (const DecalProjector* d : group->decals) {
             const DecalProjector::Placement& p = d->placement();
             const Bounds& b = p.bounds;
@@ -670,27 +688,68 @@ void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarge
                 batchTiles().Add(rows, Color(colour.r, colour.g, colour.b, colour.a * d->fadeFactor), r[0], r[1], r[2], r[3], corners);
                 continue;
             }
-            instanceData_.insert(instanceData_.end(), p.boxToWorld.m, p.boxToWorld.m + 16);
-            instanceData_.insert(instanceData_.end(), rows, rows + 12);
-            instanceData_.insert(instanceData_.end(), {d->fadeFactor, 0, 0, 0});
+            decalInstances_.insert(decalInstances_.end(), p.boxToWorld.m, p.boxToWorld.m + 16);
+            decalInstances_.insert(decalInstances_.end(), rows, rows + 12);
+            decalInstances_.insert(decalInstances_.end(), {d->fadeFactor, 0, 0, 0});
         }
-        GLsizei count = GLsizei(instanceData_.size() / 32);
+        size_t count = decalInstances_.size() / 32 - first;
         if (count == 0) continue;
         flushTiled();
-        Shader* shader = mat->shader();
-        GpuProgram* p = dev_.Use(*shader);
-        if (!p) continue;
-        glBindVertexArray(dev_.cubeVao());
-        glBindBuffer(GL_ARRAY_BUFFER, dev_.instanceBuffer());
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceData_.size() * sizeof(float)), instanceData_.data(), GL_STREAM_DRAW);
-        dev_.SetRenderState(shader->state());
-        dev_.ApplyMaterial(*p, *shader, mat);
-        dev_.SetObject(*p, Matrix4x4::identity(), nullptr, false);
-        glDrawElementsInstanced(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr, count);
-        ++dev_.drawCalls;
-        stats.decals += count;
+        decalSteps_.push_back({mat, false, 0, first, count});
     }
     flushTiled();
+}
+
+void SceneRenderer::DrawDecals(Camera& cam, const Frustum& fr, const CameraTarget& t, RenderStats& stats) {
+    // Thousands of marks mostly lie still under a still camera: then the last collection stands.
+    if (!DecalsAsLastTime(cam, t)) CollectDecals(cam, fr, t);
+    if (decalSteps_.empty()) return;
+    dev_.SetGlobalRenderTexture(kCameraDepthTexture, t.depth);
+    for (const DecalStep& s : decalSteps_) {
+        if (s.tiled) DrawTiledDecals(s, t, stats);
+        else DrawInstancedDecals(s, stats);
+    }
+}
+
+void SceneRenderer::DrawTiledDecals(const DecalStep& s, const CameraTarget& t, RenderStats& stats) {
+    static Shader* tiled = Shader::Find("Hidden/DecalTiles");
+    DecalTiles& tiles = tiles_[s.batch];
+    if (int(tiles.marks().size() / 4) > dev_.maxBufferTexels) {
+        Debug::LogWarning("Decals: more marks than the tiled pass holds; some are not drawn");
+        return;
+    }
+    GpuProgram* p = dev_.Use(*tiled);
+    if (!p) return;
+    bool changed = dev_.DecalBatchFor(s.batch);
+    if (!tilesBinned_[s.batch]) {
+        changed = tiles.Bin(t.width, t.height) || changed;
+        tilesBinned_[s.batch] = 1;
+    }
+    if (changed) dev_.SetDecalTiles(s.batch, tiles.marks(), tiles.table(), tiles.list(), tiles.runs());
+    DecalView view = ViewOfDecals(*s.material);
+    if (decalViews_.size() <= s.batch) decalViews_.resize(s.batch + 1);
+    bool reuse = !changed && decalViews_[s.batch] == view;
+    decalViews_[s.batch] = view;
+    dev_.SetRenderState(tiled->state());
+    dev_.ApplyMaterial(*p, *tiled, s.material);
+    dev_.BindDecalTiles(s.batch, p->program, tiles.tilesX(), tiles.tileShift());
+    dev_.DrawDecalRuns(s.batch, p->program, t, reuse);
+    stats.decals += tiles.count();
+}
+
+void SceneRenderer::DrawInstancedDecals(const DecalStep& s, RenderStats& stats) {
+    Shader* shader = s.material->shader();
+    GpuProgram* p = dev_.Use(*shader);
+    if (!p) return;
+    glBindVertexArray(dev_.cubeVao());
+    glBindBuffer(GL_ARRAY_BUFFER, dev_.instanceBuffer());
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.count * 32 * sizeof(float)), decalInstances_.data() + s.first * 32, GL_STREAM_DRAW);
+    dev_.SetRenderState(shader->state());
+    dev_.ApplyMaterial(*p, *shader, s.material);
+    dev_.SetObject(*p, Matrix4x4::identity(), nullptr, false);
+    glDrawElementsInstanced(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr, GLsizei(s.count));
+    ++dev_.drawCalls;
+    stats.decals += int(s.count);
 }
 
 void SceneRenderer::Draw2DBatch(const std::vector<Vertex2D>& verts, GLuint tex, bool alphaTexture) {

@@ -13,10 +13,13 @@
 
 class Camera;
 class CommandBuffer;
+class DecalProjector;
 class Material;
 class Mesh;
 class Renderer;
 class ParticleSystemRenderer;
+class Shader;
+class Texture;
 
 // Draws one frame: every camera into its own target (scene, sky, outline, decals, transparent
 // things, custom passes), each scaled up into the window with the main camera's world writing
@@ -81,6 +84,42 @@ private:
         float angleFade = 0;
         bool operator==(const DecalView&) const = default;
     };
+    // A draw of the decal pass: a tiled batch, or a material's marks as instanced boxes
+    // (`count` instances of 32 floats in decalInstances_ from `first`).
+    struct DecalStep {
+        Material* material;
+        bool tiled;
+        size_t batch;
+        size_t first, count;
+    };
+    // What collecting the marks reads: of each projector, of each material drawn and of the view.
+    // While all of it is as it was (and no transform anywhere has moved), the last collection stands.
+    struct DecalInput {
+        const DecalProjector* decal;
+        const Material* material;
+        const Shader* shader;
+        Vector3 size, pivot;
+        float fade, drawDistance;
+        int layer;
+        bool shown;
+        bool operator==(const DecalInput&) const = default;
+    };
+    struct DecalMaterialInput {
+        const Material* material;
+        const Shader* shader;
+        const Texture* texture;
+        Color colour;
+        float order, angleFade;
+        bool operator==(const DecalMaterialInput&) const = default;
+    };
+    struct DecalViewInput {
+        uint64_t transformChanges = 0;
+        Matrix4x4 viewProj;
+        Vector3 eye;
+        float nearClip = 0;
+        int cullingMask = 0, width = 0, height = 0;
+        bool operator==(const DecalViewInput&) const = default;
+    };
     struct Surface {
         GLuint fbo = 0, tex = 0;
         int width = 0, height = 0;
@@ -100,6 +139,14 @@ private:
     bool OutlineRect(Camera& cam, int width, std::array<int, 4>& rect) const;
     void DrawOutline(const CameraTarget& t, const std::array<int, 4>& rect);
     void DrawDecals(Camera& cam, const Frustum& f, const CameraTarget& t, RenderStats& stats);
+    // True when the marks to draw are those collected last time (and notes what was read).
+    bool DecalsAsLastTime(const Camera& cam, const CameraTarget& t);
+    DecalViewInput DecalViewOf(const Camera& cam, const CameraTarget& t) const;
+    static DecalMaterialInput DecalMaterialOf(const Material& m);
+    // Sorts the marks the camera sees into decalSteps_: tiled batches and instanced groups.
+    void CollectDecals(Camera& cam, const Frustum& f, const CameraTarget& t);
+    void DrawTiledDecals(const DecalStep& s, const CameraTarget& t, RenderStats& stats);
+    void DrawInstancedDecals(const DecalStep& s, RenderStats& stats);
     DecalView ViewOfDecals(const Material& passMaterial) const;
     // The camera's finished image into its rectangle of the window.
     void Present(Camera& cam, const CameraTarget& t, int x0, int y0);
@@ -132,6 +179,12 @@ private:
     std::vector<float> instanceData_;
     std::vector<DecalTiles> tiles_;  // one per tiled pass of the frame, kept to see what changed
     std::vector<DecalView> decalViews_;  // and the view each was last drawn in
+    std::vector<uint8_t> tilesBinned_;   // per batch: binned since its marks were collected
+    std::vector<DecalStep> decalSteps_;
+    std::vector<float> decalInstances_;
+    std::vector<DecalInput> decalInputs_, lastDecalInputs_;
+    std::vector<DecalMaterialInput> lastDecalMaterials_;  // of drawnGroups_, as collected
+    DecalViewInput lastDecalView_;
     std::vector<Vertex2D> batch_;
     std::vector<DecalGroup> decalGroups_;
     std::vector<DecalGroup*> drawnGroups_;
