@@ -213,6 +213,21 @@ void BM_DinerPlain(benchmark::State& state) { Frames(state, false, 0); }
 void BM_DinerRetroEffects(benchmark::State& state) { Frames(state, true, 0); }
 void BM_DinerRetroEffects100Decals(benchmark::State& state) { Frames(state, true, 100); }
 void BM_DinerRetroEffects10kDecals(benchmark::State& state) { Frames(state, true, 10000); }
+// The 10,000 marks under a camera that turns a little every frame, as a player looking about:
+// nothing drawn last frame can be kept, so this is what the marks cost in a frame of their own.
+void BM_DinerRetroEffects10kDecalsTurning(benchmark::State& state) {
+    if (!SetUpDiner(state, true, 10000)) return;
+    Transform& eye = Camera::main()->transform();
+    Quaternion start = eye.rotation();
+    float yaw = 0;
+    for (auto _ : state) {
+        yaw = yaw > 3 ? -3 : yaw + 0.25f;
+        eye.SetRotation(Quaternion::Euler(0, yaw, 0) * start);
+        Frame();
+    }
+    state.counters["decals"] = RenderSystem::Get()->stats().decals;
+    World::Get().Reset();
+}
 void BM_DinerRetroEffects5kProps(benchmark::State& state) { Frames(state, true, 0, 5000, state.range(0) != 0); }
 void BM_DinerPassTimes(benchmark::State& state) { PassTimes(state, int(state.range(0))); }
 
@@ -223,6 +238,7 @@ BENCHMARK(BM_DinerPlain)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()
 BENCHMARK(BM_DinerRetroEffects)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_DinerRetroEffects100Decals)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_DinerRetroEffects10kDecals)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_DinerRetroEffects10kDecalsTurning)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_DinerPassTimes)->Arg(0)->Arg(100)->Arg(10000)->ArgName("decals")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_DinerRetroEffects5kProps)->Arg(0)->Arg(1)->ArgName("sharedMesh")->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
