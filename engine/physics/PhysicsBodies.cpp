@@ -238,6 +238,7 @@ void PhysicsWorld::BuildOwnObject(ColliderProxy& cp) {
     world_->addCollisionObject(o.get(), 1, -1);
     objectsChanged_ = true;
     cp.object = std::move(o);
+    cp.aabbKept = false;
     uint64_t ids;
     ChainHash(&cp.collider->transform(), ids, cp.chainPose);
     if (kind == kStatic) WakeAround(*cp.object);
@@ -395,6 +396,7 @@ void PhysicsWorld::RebuildBody(BodyProxy& bp) {
     bp.appliedGravity = btVector3(1e30f, 0, 0);
     bp.prevPose = bp.currPose = bodyWorld;
     bp.posesSame = true;
+    bp.aabbKept = false;
 
     for (ColliderProxy* cp : bp.triggers) {
         ColliderShape s = cp->collider->Describe();
@@ -520,6 +522,7 @@ void PhysicsWorld::ApplyPending(BodyProxy& bp, float dt) {
             bp.motion.target = ToBt(p, q) * bp.comOffset;
             b->activate(true);
             bp.moved = true;
+            bp.aabbKept = false;
         }
     } else {
         if (rb.hasMove_ || rb.hasTurn_) {
@@ -529,6 +532,7 @@ void PhysicsWorld::ApplyPending(BodyProxy& bp, float dt) {
             b->setCenterOfMassTransform(ToBt(p, q) * bp.comOffset);
             b->activate(true);
             bp.moved = true;
+            bp.aabbKept = false;
         }
         bool push = false;
         if (rb.force_.sqrMagnitude() > 0) { b->applyCentralForce(ToBt(rb.force_)); push = true; }

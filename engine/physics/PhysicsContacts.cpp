@@ -87,7 +87,44 @@ public:
     }
     btAlignedObjectArray<btPersistentManifold*>& predictiveManifolds() { return m_predictiveManifolds; }
 
+    // Bullet works out every object's box again each step, asleep or not. An object asleep
+    // without speed, whose box was worked out since it last moved or was built, would get the box
+    // it has: the broad phase is handed that box instead, as Bullet would hand it, so that its
+    // bookkeeping and the order it finds pairs in stay the same.
+    void updateAabbs() override {
+        btBroadphaseInterface* broadphase = getBroadphase();
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            bool* kept = KeptBox(o);
+            bool still = o->getActivationState() == ISLAND_SLEEPING && !Moving(o);
+            if (kept && *kept && still) {
+                btBroadphaseProxy* p = o->getBroadphaseHandle();
+                btVector3 mn = p->m_aabbMin, mx = p->m_aabbMax;
+                broadphase->setAabb(p, mn, mx, m_dispatcher1);
+                continue;
+            }
+            updateSingleAabb(o);
+            if (kept) *kept = still && o->getActivationState() == ISLAND_SLEEPING;
+        }
+    }
+
 protected:
+    static bool* KeptBox(btCollisionObject* o) {
+        switch (o->getUserIndex()) {
+        case kBody:
+        case kKinematic: return &static_cast<BodyProxy*>(o->getUserPointer())->aabbKept;
+        case kStatic:
+        case kTrigger:
+        case kController: return &static_cast<ColliderProxy*>(o->getUserPointer())->aabbKept;
+        default: return nullptr;
+        }
+    }
+    // A body with any speed is placed ahead by Bullet's prediction each step, and so is its box.
+    static bool Moving(const btCollisionObject* o) {
+        const btRigidBody* b = btRigidBody::upcast(o);
+        return b && !(b->getLinearVelocity().isZero() && b->getAngularVelocity().isZero());
+    }
+
     void predictUnconstraintMotion(btScalar dt) override {
         btDiscreteDynamicsWorld::predictUnconstraintMotion(dt);
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {

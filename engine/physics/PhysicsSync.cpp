@@ -99,6 +99,7 @@ void PhysicsWorld::SyncFromScene(bool walk) {
             b->activate(true);
         }
         world_->updateSingleAabb(b);
+        bp.aabbKept = false;
         bp.prevPose = bp.currPose = t;
         bp.posesSame = true;
     }

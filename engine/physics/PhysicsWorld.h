@@ -65,6 +65,8 @@ struct ColliderProxy {
     bool controller = false;
     bool builtTrigger = false, builtHull = false, built = false;
     bool shapeDirty = true;
+    // The broad phase holds the box Bullet would work out for the object now (NgDynamicsWorld).
+    bool aabbKept = false;
     int slot = -1;
     uint64_t serial = 0;         // registration order: the stable order of query results
     uint64_t chainIds = 0, chainPose = 0, relPose = 0;
@@ -99,6 +101,8 @@ struct BodyProxy {
     bool asleepAtStep = false; // asleep as Bullet's step began: Bullet leaves it and its contacts alone
     // prevPose is a copy of currPose that nothing has changed since: a body at rest need not copy it again.
     bool posesSame = false;
+    // The broad phase holds the box Bullet would work out for the body now (NgDynamicsWorld).
+    bool aabbKept = false;
     float appliedMass = -1, appliedDrag = -1, appliedAngularDrag = -1, appliedSleep = -1, appliedSleepMass = -1;
     int appliedConstraints = -1, appliedMode = -1;
     bool appliedUseGravity = false;

@@ -286,6 +286,13 @@ struct SleeperCase {
 
 class SleeperTest : public PhysicsTest, public ::testing::WithParamInterface<SleeperCase> {};
 
+// The body a ray straight down at `x` meets first (null for none or a static collider).
+const Rigidbody* HitFromAbove(float x) {
+    RaycastHit hit;
+    if (!Physics::Raycast(Vector3(x, 3, 0), Vector3::down, hit)) return nullptr;
+    return hit.collider->attachedRigidbody();
+}
+
 }  // namespace
 
 TEST_P(SleeperTest, WhatIsDoneToASleepingBodyReachesIt) {
@@ -310,6 +317,18 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const Rigidbody& rb) { return std::fabs(Mathf::DeltaAngle(rb.transform().eulerAngles().y, 0)) > 5; }},
         SleeperCase{"MovePosition places it", [](Rigidbody& rb, Collider&) { rb.MovePosition(Vector3(3, 0.5f, 0)); }, 1,
                     [](const Rigidbody& rb) { return std::fabs(rb.position().x - 3) < 0.01f; }},
+        SleeperCase{"MovePosition and Sleep in one step leave it asleep where a ray finds it",
+                    [](Rigidbody& rb, Collider&) {
+                        rb.MovePosition(Vector3(3, 0.5f, 0));
+                        rb.Sleep();
+                    },
+                    2, [](const Rigidbody& rb) { return rb.IsSleeping() && HitFromAbove(3) == &rb && HitFromAbove(0) != &rb; }},
+        SleeperCase{"placed by its transform and put to sleep, a ray finds it there",
+                    [](Rigidbody& rb, Collider&) {
+                        rb.transform().SetPosition(Vector3(-3, 0.5f, 0));
+                        rb.Sleep();
+                    },
+                    2, [](const Rigidbody& rb) { return rb.IsSleeping() && HitFromAbove(-3) == &rb && HitFromAbove(0) != &rb; }},
         SleeperCase{"a new parent keeping its local pose carries it",
                     [](Rigidbody& rb, Collider&) {
                         SceneObject* shelf = World::Get().CreateObject("Shelf");
