@@ -30,6 +30,7 @@
 #include "engine/prefs/DataDir.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Draw2D.h"
+#include "engine/render/MeshBuilder.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/World.h"
 #include "game/GameTypes.h"
@@ -72,15 +73,18 @@ bool App::Fail(const std::string& line) {
 }
 
 bool App::Init() {
+    std::string error;
+    const bool haveList = SceneManager::LoadBuildList(&error);
+    // The intro loads the game scene behind it: its files are read, and their meshes built, from
+    // the first moment (the reading is the longest part of the way to the menu).
+    if (haveList && o_.scene.empty() && SceneManager::sceneCountInBuildSettings() > IntroSceneController::kGameSceneIndex) {
+        ContentPrefetch::SetPreparer(MeshBuilder::PrepareRecipes);
+        ContentPrefetch::Start({SceneManager::ScenePath(SceneManager::buildList()[IntroSceneController::kGameSceneIndex])});
+    }
     RegisterEngineTypes();
     RegisterGameTypes();
     RegisterAppTypes();
     Application::state().headless = o_.headless;
-    std::string error;
-    const bool haveList = SceneManager::LoadBuildList(&error);
-    // The intro loads the game scene behind it: its files are read while the window opens.
-    if (haveList && o_.scene.empty() && SceneManager::sceneCountInBuildSettings() > IntroSceneController::kGameSceneIndex)
-        ContentPrefetch::Start({SceneManager::ScenePath(SceneManager::buildList()[IntroSceneController::kGameSceneIndex])});
     if (!InitPlatform()) return false;
     Random::InitState(o_.seedSet ? o_.seed : (o_.headless ? 1u : uint32_t(Clock::now().time_since_epoch().count())));
 

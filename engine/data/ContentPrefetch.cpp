@@ -1,6 +1,7 @@
 #include "engine/data/ContentPrefetch.h"
 
 #include <algorithm>
+#include <cctype>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -35,21 +36,34 @@ struct Entry {
     nlohmann::json doc;
 };
 
+// A few workers: the game scene is one big file, and the templates it names are read beside it.
+constexpr int kWorkers = 3;
+
 struct State {
     std::mutex mutex;
     std::condition_variable changed;
     std::map<std::string, Entry> entries;  // every file handed over or found, until taken
     std::deque<std::string> queue;
     std::vector<std::unique_ptr<nlohmann::json>> discards;
+    ContentPrefetch::Preparer preparer;
+    std::deque<std::function<void()>> prepared;  // work the documents read allow, in reading order
     std::string templates;  // the folder the templates named were looked for in
-    bool stop = false, running = false;
-    std::thread worker;
+    bool stop = false;
+    int running = 0;  // workers not finished
+    int reading = 0;  // workers with a file in hand, which may name more
+    std::vector<std::thread> workers;
+    void JoinAll() {
+        for (auto& w : workers)
+            if (w.joinable()) w.join();
+        workers.clear();
+    }
     ~State() {
         {
             std::lock_guard lock(mutex);
             stop = true;
         }
-        if (worker.joinable()) worker.join();
+        changed.notify_all();
+        JoinAll();
     }
 };
 
@@ -58,73 +72,106 @@ State& S() {
     return s;
 }
 
-void TemplatesNamed(const nlohmann::json& j, std::vector<std::string>& out) {
-    if (j.is_object()) {
-        for (auto& [key, value] : j.items()) {
-            if (key == "template" && value.is_string()) out.push_back(value.get<std::string>());
-            else TemplatesNamed(value, out);
-        }
-    } else if (j.is_array()) {
-        for (auto& value : j) TemplatesNamed(value, out);
+// The names after each "template" key of a file, found in its text before it is parsed so that
+// other workers can begin them meanwhile (a name that turns out to be no template is read for
+// nothing and never taken).
+std::vector<std::string> TemplatesNamed(const std::string& text) {
+    static const std::string key = "\"template\"";
+    std::vector<std::string> out;
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + key.size())) {
+        size_t i = at + key.size();
+        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+        if (i >= text.size() || text[i] != ':') continue;
+        ++i;
+        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+        if (i >= text.size() || text[i] != '"') continue;
+        const size_t end = text.find('"', i + 1);
+        if (end == std::string::npos) break;
+        out.push_back(text.substr(i + 1, end - i - 1));
+    }
+    return out;
+}
+
+// With the lock held: queues the templates named that are not known yet.
+void Follow(State& s, const std::vector<std::string>& names) {
+    for (auto& name : names) {
+        if (!Content::IsSafeName(name) || name.find('/') != std::string::npos) continue;
+        std::string file = s.templates + name + ".json";
+        if (s.entries.emplace(file, Entry{}).second) s.queue.push_back(file);
     }
 }
 
-Entry Read(const std::string& path) {
+void ReadOne(State& s, const std::string& path, const ContentPrefetch::Preparer& look) {
     Entry e;
     std::string text, error;
-    e.ok = StampOf(path, e.stamp) && Content::ReadFile(path, text, nullptr) && ContentJson::Parse(text, path, e.doc, error);
-    return e;
+    e.ok = StampOf(path, e.stamp) && Content::ReadFile(path, text, nullptr);
+    if (e.ok) {
+        const auto names = TemplatesNamed(text);
+        std::function<void()> work = look ? look(path, text) : nullptr;
+        std::lock_guard lock(s.mutex);
+        Follow(s, names);
+        if (work) s.prepared.push_back(std::move(work));
+    }
+    s.changed.notify_all();
+    e.ok = e.ok && ContentJson::Parse(text, path, e.doc, error);
+    std::lock_guard lock(s.mutex);
+    auto it = s.entries.find(path);
+    if (it == s.entries.end()) return;  // forgotten by Stop
+    it->second = std::move(e);
+    it->second.started = it->second.done = true;
 }
 
 void Work(State& s) {
+    std::unique_lock lock(s.mutex);
     for (;;) {
-        std::string path;
-        {
-            std::unique_lock lock(s.mutex);
-            if (!s.discards.empty()) {
-                auto doc = std::move(s.discards.back());
-                s.discards.pop_back();
-                lock.unlock();
-                continue;  // freed here, outside the lock
-            }
-            if (s.stop || s.queue.empty()) return;
-            path = s.queue.front();
+        if (!s.discards.empty()) {
+            auto doc = std::move(s.discards.back());
+            s.discards.pop_back();
+            lock.unlock();
+            doc.reset();  // freed outside the lock
+            lock.lock();
+            continue;
+        }
+        if (s.stop) break;
+        if (!s.queue.empty()) {
+            const std::string path = s.queue.front();
             s.queue.pop_front();
             s.entries[path].started = true;
+            const ContentPrefetch::Preparer look = s.preparer;
+            ++s.reading;
+            lock.unlock();
+            ReadOne(s, path, look);
+            lock.lock();
+            --s.reading;
+            s.changed.notify_all();
+            continue;
         }
-        Entry e = Read(path);
-        std::vector<std::string> names;
-        if (e.ok) TemplatesNamed(e.doc, names);
-        std::lock_guard lock(s.mutex);
-        auto it = s.entries.find(path);
-        if (it == s.entries.end()) continue;  // forgotten by Stop
-        it->second = std::move(e);
-        it->second.started = it->second.done = true;
-        for (auto& name : names) {
-            if (!Content::IsSafeName(name) || name.find('/') != std::string::npos) continue;
-            std::string file = s.templates + name + ".json";
-            if (s.entries.emplace(file, Entry{}).second) s.queue.push_back(file);
+        if (!s.prepared.empty()) {
+            auto work = std::move(s.prepared.front());
+            s.prepared.pop_front();
+            lock.unlock();
+            work();
+            lock.lock();
+            continue;
         }
-        s.changed.notify_all();
+        // Nothing to do now; a file still being read may name more.
+        if (s.reading == 0) break;
+        s.changed.wait(lock);
     }
+    if (--s.running == 0) {
+        // Whatever is still queued will not be read: its loaders read it themselves.
+        for (auto& path : s.queue) s.entries.erase(path);
+        s.queue.clear();
+    }
+    s.changed.notify_all();
 }
 
-// With the lock held and no worker running.
-void StartWorker(State& s) {
-    s.running = true;
-    s.worker = std::thread([&s] {
-        for (;;) {
-            Work(s);
-            std::lock_guard l(s.mutex);
-            if (!s.stop && !s.discards.empty()) continue;  // handed over after Work looked
-            // Whatever is still queued will not be read: its loaders read it themselves.
-            for (auto& path : s.queue) s.entries.erase(path);
-            s.queue.clear();
-            s.running = false;
-            s.changed.notify_all();
-            return;
-        }
-    });
+// With the lock held.
+void StartWorkers(State& s, int count) {
+    for (int i = 0; i < count; ++i) {
+        ++s.running;
+        s.workers.emplace_back([&s] { Work(s); });
+    }
 }
 }  // namespace
 
@@ -136,7 +183,13 @@ void ContentPrefetch::Start(const std::vector<std::string>& paths) {
     s.templates = Content::Path("templates/");
     for (auto& path : paths)
         if (s.entries.emplace(path, Entry{}).second) s.queue.push_back(path);
-    StartWorker(s);
+    StartWorkers(s, kWorkers);
+}
+
+void ContentPrefetch::SetPreparer(Preparer look) {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    s.preparer = std::move(look);
 }
 
 void ContentPrefetch::Discard(std::unique_ptr<nlohmann::json> doc) {
@@ -144,12 +197,15 @@ void ContentPrefetch::Discard(std::unique_ptr<nlohmann::json> doc) {
     std::unique_lock lock(s.mutex);
     if (s.stop) return;  // stopped: freed here
     s.discards.push_back(std::move(doc));
-    if (s.running) return;
+    if (s.running > 0) {
+        s.changed.notify_all();
+        return;
+    }
+    // The last workers have finished (or there were none): a fresh one takes the document.
     lock.unlock();
-    // The last worker has finished (or there was none): a fresh one takes the document.
-    if (s.worker.joinable()) s.worker.join();
+    s.JoinAll();
     lock.lock();
-    if (!s.running && !s.discards.empty()) StartWorker(s);
+    if (s.running == 0 && !s.discards.empty()) StartWorkers(s, 1);
 }
 
 bool ContentPrefetch::Take(const std::string& path, nlohmann::json& out) {
@@ -183,7 +239,7 @@ bool ContentPrefetch::Take(const std::string& path, nlohmann::json& out) {
 void ContentPrefetch::Wait() {
     State& s = S();
     std::unique_lock lock(s.mutex);
-    s.changed.wait(lock, [&] { return !s.running; });
+    s.changed.wait(lock, [&] { return s.running == 0; });
 }
 
 void ContentPrefetch::Stop() {
@@ -192,10 +248,12 @@ void ContentPrefetch::Stop() {
         std::lock_guard lock(s.mutex);
         s.stop = true;
     }
-    if (s.worker.joinable()) s.worker.join();
+    s.changed.notify_all();
+    s.JoinAll();
     std::lock_guard lock(s.mutex);
     s.entries.clear();
     s.queue.clear();
     s.discards.clear();
+    s.prepared.clear();
     s.changed.notify_all();
 }

@@ -1,11 +1,13 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
-// Reads and parses content files on a worker thread ahead of their use: start-up hands it the
-// scenes it loads next, and it follows the templates they name. A loader takes a file's document
+// Reads and parses content files on a few worker threads ahead of their use: start-up hands them
+// the scenes it loads next, and they follow the templates those name (found in a file's text, so
+// that they are read beside it while it is parsed). A loader takes a file's document
 // once; a file that changed since it was read, did not parse, or was never handed over is read by
 // the loader itself as before, so its errors read the same.
 class ContentPrefetch {
@@ -18,6 +20,11 @@ public:
     static bool Take(const std::string& path, nlohmann::json& out);
     // Waits until the worker has read every file it has and found.
     static void Wait();
+    // Work a file read ahead allows before its loader needs it (upper layers: meshes from recipes).
+    // `look` sees the file and its text as soon as it is read; the work it returns runs on a worker
+    // once no file is waiting to be read.
+    using Preparer = std::function<std::function<void()>(const std::string& file, const std::string& text)>;
+    static void SetPreparer(Preparer look);
     // Frees a document on the worker: a big scene's takes milliseconds, spent in the middle of a
     // loading frame otherwise.
     static void Discard(std::unique_ptr<nlohmann::json> doc);

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/data/ContentJson.h"
 #include "engine/data/Reflect.h"
@@ -673,9 +676,98 @@ Mesh MeshBuilder::Extrude(const std::vector<Vector2>& outline, float depth) {
     return ToMesh(g);
 }
 
+namespace {
+// Recipes of the files read ahead, built on a worker from its own parse of the file's text and
+// found again by file and JSON pointer. One is taken only while the recipe its loader meets there
+// equals the one built: a file changed since is built in place as before.
+struct PreparedRecipe {
+    nlohmann::json recipe;
+    Geo geo;
+};
+
+struct Prepared {
+    std::mutex mutex;
+    std::unordered_map<std::string, PreparedRecipe> byPlace;
+    std::unordered_set<std::string> met;  // built by their loaders first: not worth building ahead
+};
+Prepared& Ahead() {
+    static Prepared p;
+    return p;
+}
+
+std::string PlaceOf(const std::string& file, const std::string& pointer) { return file + " " + pointer; }
+
+// Recipes stand as fields of components (objects with a "type"): an object with a "shape".
+void FindRecipes(const nlohmann::json& j, LoadContext& where, std::vector<std::pair<std::string, const nlohmann::json*>>& out) {
+    if (j.is_array()) {
+        for (size_t i = 0; i < j.size(); ++i) {
+            LoadContext::Scope s(where, std::to_string(i));
+            FindRecipes(j[i], where, out);
+        }
+        return;
+    }
+    if (!j.is_object()) return;
+    const bool component = j.contains("type");
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        LoadContext::Scope s(where, it.key());
+        if (component && it.value().is_object() && it.value().contains("shape")) out.emplace_back(where.pointer(), &it.value());
+        else FindRecipes(it.value(), where, out);
+    }
+}
+
+void BuildAhead(const std::string& file, const std::string& text) {
+    nlohmann::json doc;
+    std::string error;
+    if (!ContentJson::Parse(text, file, doc, error)) return;
+    LoadContext where;
+    std::vector<std::pair<std::string, const nlohmann::json*>> recipes;
+    FindRecipes(doc, where, recipes);
+    Prepared& p = Ahead();
+    for (const auto& [pointer, recipe] : recipes) {
+        const std::string place = PlaceOf(file, pointer);
+        {
+            std::lock_guard lock(p.mutex);
+            if (p.met.count(place)) continue;
+        }
+        LoadContext ctx;
+        PreparedRecipe built;
+        if (!BuildRecipe(*recipe, ctx, built.geo)) continue;
+        built.recipe = *recipe;
+        std::lock_guard lock(p.mutex);
+        if (!p.met.count(place)) p.byPlace[place] = std::move(built);
+    }
+}
+
+// The geometry built ahead for the recipe its loader meets at ctx's place, when there is one;
+// false leaves the building to the caller.
+bool TakePrepared(const nlohmann::json& recipe, const LoadContext& ctx, Geo& out) {
+    Prepared& p = Ahead();
+    const std::string place = PlaceOf(ctx.file, ctx.pointer());
+    PreparedRecipe found;
+    {
+        std::lock_guard lock(p.mutex);
+        auto it = p.byPlace.find(place);
+        if (it == p.byPlace.end()) {
+            p.met.insert(place);
+            return false;
+        }
+        found = std::move(it->second);
+        p.byPlace.erase(it);
+    }
+    if (!(found.recipe == recipe)) return false;
+    out = std::move(found.geo);
+    return true;
+}
+}  // namespace
+
+std::function<void()> MeshBuilder::PrepareRecipes(const std::string& file, const std::string& text) {
+    if (text.find("\"shape\"") == std::string::npos) return {};
+    return [file, text] { BuildAhead(file, text); };
+}
+
 std::shared_ptr<Mesh> MeshBuilder::FromRecipe(const nlohmann::json& recipe, LoadContext& ctx) {
     Geo g;
-    if (!BuildRecipe(recipe, ctx, g)) return nullptr;
+    if (!TakePrepared(recipe, ctx, g) && !BuildRecipe(recipe, ctx, g)) return nullptr;
     auto mesh = std::make_shared<Mesh>(ToMesh(g));
     if (recipe.contains("name") && recipe["name"].is_string()) mesh->name = recipe["name"].get<std::string>();
     return mesh;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
@@ -34,6 +35,10 @@ public:
 
     // A recipe object from content; null (and the context's error set) when it is wrong.
     static std::shared_ptr<Mesh> FromRecipe(const nlohmann::json& recipe, LoadContext& ctx);
+    // The recipes of a file read ahead (ContentPrefetch's preparer): the work of building them from
+    // its text, which FromRecipe takes when it meets the same recipe in the same file at the same
+    // JSON pointer; a recipe not built yet when it is met is built there as before.
+    static std::function<void()> PrepareRecipes(const std::string& file, const std::string& text);
     // The same from JSON text, for code and tests.
     static std::shared_ptr<Mesh> FromRecipeText(const std::string& json, std::string* error = nullptr);
 };

@@ -6,7 +6,12 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
 
 namespace {
 FT_Library Library() {
@@ -20,48 +25,152 @@ FT_Library Library() {
 constexpr int kPad = 1;
 }  // namespace
 
+namespace {
+void FinishAheadFaces();
+}  // namespace
+
 struct Font::Impl {
     FT_Face face = nullptr;
     hb_font_t* hb = nullptr;
     hb_buffer_t* buffer = nullptr;
     int currentPixelSize = 0;
     float upem = 1000;
+    FT_Error error = 0;
+    bool ahead = false;  // opened on the faces-ahead thread, with its FreeType library
     ~Impl() {
         if (buffer) hb_buffer_destroy(buffer);
         if (hb) hb_font_destroy(hb);
+        // A library serves one thread at a time: its faces close once its thread has finished.
+        if (ahead) FinishAheadFaces();
         if (face) FT_Done_Face(face);
+    }
+    // Opens the face and its shaper; `error` is FreeType's answer.
+    void Open(FT_Library library, const std::string& path, int faceIndex) {
+        error = FT_New_Face(library, path.c_str(), faceIndex, &face);
+        if (error || !face) {
+            face = nullptr;
+            return;
+        }
+        upem = float(face->units_per_EM);
+        if (!FT_IS_SCALABLE(face)) return;
+        hb_blob_t* blob = hb_blob_create_from_file(path.c_str());
+        hb_face_t* hface = hb_face_create(blob, unsigned(faceIndex));
+        hb_blob_destroy(blob);
+        hb = hb_font_create(hface);
+        hb_face_destroy(hface);
+        hb_font_set_scale(hb, int(upem), int(upem));
+        buffer = hb_buffer_create();
     }
 };
 
+namespace {
+using FaceKey = std::pair<std::string, int>;
+
+struct AheadFaces {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::pair<std::vector<std::string>, int>> waiting;  // not begun, in order
+    std::map<FaceKey, std::shared_ptr<Font::Impl>> opened;           // until taken
+    std::vector<std::string> opening;                                // the file lists in hand
+    std::thread worker;
+};
+// Never destroyed: fonts kept in other static objects may close their faces after it would be.
+AheadFaces& Ahead() {
+    static AheadFaces& a = *new AheadFaces;
+    return a;
+}
+
+void FinishAheadFaces() {
+    AheadFaces& a = Ahead();
+    if (a.worker.joinable() && a.worker.get_id() != std::this_thread::get_id()) a.worker.join();
+}
+
+std::string FirstExisting(const std::vector<std::string>& files) {
+    for (auto& file : files)
+        if (std::filesystem::exists(file)) return file;
+    return {};
+}
+
+void OpenFacesAhead() {
+    static FT_Library library = [] {
+        FT_Library l = nullptr;
+        FT_Init_FreeType(&l);
+        return l;
+    }();
+    AheadFaces& a = Ahead();
+    for (;;) {
+        std::pair<std::vector<std::string>, int> next;
+        {
+            std::lock_guard lock(a.mutex);
+            a.opening.clear();
+            a.changed.notify_all();
+            if (a.waiting.empty()) return;
+            next = std::move(a.waiting.front());
+            a.waiting.erase(a.waiting.begin());
+            a.opening = next.first;
+        }
+        const std::string path = FirstExisting(next.first);
+        if (path.empty()) continue;
+        auto impl = std::make_shared<Font::Impl>();
+        impl->ahead = true;
+        impl->Open(library, path, next.second);
+        std::lock_guard lock(a.mutex);
+        if (impl->face) a.opened[{path, next.second}] = std::move(impl);
+    }
+}
+
+// The face opened ahead for this file and index; waits while it is being opened. Null when the
+// caller should open it itself (never asked for ahead, not begun yet, or failed).
+std::shared_ptr<Font::Impl> TakeAheadFace(const std::string& path, int faceIndex) {
+    AheadFaces& a = Ahead();
+    std::unique_lock lock(a.mutex);
+    auto inHand = [&] { return std::find(a.opening.begin(), a.opening.end(), path) != a.opening.end(); };
+    a.changed.wait(lock, [&] { return !inHand(); });
+    auto it = a.opened.find({path, faceIndex});
+    if (it == a.opened.end()) {
+        // Opened by the caller now: the thread need not open it again.
+        std::erase_if(a.waiting, [&](const auto& w) {
+            return w.second == faceIndex && std::find(w.first.begin(), w.first.end(), path) != w.first.end();
+        });
+        return nullptr;
+    }
+    auto impl = std::move(it->second);
+    a.opened.erase(it);
+    return impl;
+}
+}  // namespace
+
+void Font::OpenAhead(const std::vector<std::pair<std::vector<std::string>, int>>& faces) {
+    AheadFaces& a = Ahead();
+    FinishAheadFaces();
+    std::lock_guard lock(a.mutex);
+    a.waiting = faces;
+    a.worker = std::thread(OpenFacesAhead);
+}
+
 std::unique_ptr<Font> Font::Load(const std::string& name, const std::string& path, int faceIndex, std::string* error) {
     std::unique_ptr<Font> f(new Font());
-    f->impl_ = std::make_shared<Impl>();
+    f->impl_ = TakeAheadFace(path, faceIndex);
+    if (!f->impl_) {
+        f->impl_ = std::make_shared<Impl>();
+        f->impl_->Open(Library(), path, faceIndex);
+    }
     f->name_ = name;
     f->path_ = path;
     f->faceIndex_ = faceIndex;
-    FT_Error err = FT_New_Face(Library(), path.c_str(), faceIndex, &f->impl_->face);
-    if (err || !f->impl_->face) {
-        if (error) *error = path + ": cannot be read as a font (FreeType error " + std::to_string(err) + ")";
-        f->impl_->face = nullptr;
+    FT_Face face = f->impl_->face;
+    if (!face) {
+        if (error) *error = path + ": cannot be read as a font (FreeType error " + std::to_string(f->impl_->error) + ")";
         return nullptr;
     }
-    FT_Face face = f->impl_->face;
     if (!FT_IS_SCALABLE(face)) {
         if (error) *error = path + ": not a scalable font";
         return nullptr;
     }
-    f->impl_->upem = float(face->units_per_EM);
     f->ascender_ = float(face->ascender) / f->impl_->upem;
     f->descender_ = float(face->descender) / f->impl_->upem;
     f->lineHeight_ = float(face->height) / f->impl_->upem;
     if (f->lineHeight_ <= 0) f->lineHeight_ = f->ascender_ - f->descender_;
-    hb_blob_t* blob = hb_blob_create_from_file(path.c_str());
-    hb_face_t* hface = hb_face_create(blob, unsigned(faceIndex));
-    hb_blob_destroy(blob);
-    f->impl_->hb = hb_font_create(hface);
-    hb_face_destroy(hface);
-    hb_font_set_scale(f->impl_->hb, int(f->impl_->upem), int(f->impl_->upem));
-    f->impl_->buffer = hb_buffer_create();
     return f;
 }
 

@@ -35,6 +35,10 @@ public:
     // Another font over the same opened face as `other` (the same file and face under a second
     // name): no second read of the file; its own atlas and fallbacks.
     static std::unique_ptr<Font> SameFace(const std::string& name, const Font& other);
+    // Opens these faces (the first file of each list that exists, and the face index) on a thread of
+    // its own, in order, for Load to take: the start opens its fonts while it does other work. A
+    // face not begun when Load asks for it, or that fails, is opened by Load as before.
+    static void OpenAhead(const std::vector<std::pair<std::vector<std::string>, int>>& faces);
     int faceIndex() const { return faceIndex_; }
     ~Font();
     Font(const Font&) = delete;
@@ -60,9 +64,11 @@ public:
 
     static constexpr int kPageSize = 1024;
 
+    // The opened face (Font.cpp).
+    struct Impl;
+
 private:
     Font() = default;
-    struct Impl;
     std::shared_ptr<Impl> impl_;
     std::string name_, path_;
     int faceIndex_ = 0;

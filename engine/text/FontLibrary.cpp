@@ -32,6 +32,25 @@ State& S() {
 
 Font* Open(const std::string& name, int depth);
 
+// A font file as fonts.json names it: absolute, or inside the content folder.
+std::string Resolved(const std::string& file) { return !file.empty() && file[0] != '/' ? Content::Path(file) : file; }
+
+// Every face of the list, the default font's and its fallbacks' first, opened on a thread of its
+// own while the start goes on.
+void OpenFacesAhead() {
+    std::vector<std::pair<std::vector<std::string>, int>> faces;
+    auto add = [&](const Entry& e) {
+        std::pair<std::vector<std::string>, int> face{{}, e.face};
+        for (auto& file : e.files) face.first.push_back(Resolved(file));
+        if (std::find(faces.begin(), faces.end(), face) == faces.end()) faces.push_back(std::move(face));
+    };
+    const Entry& def = S().entries.at(S().defaultName);
+    add(def);
+    for (auto& fb : def.fallbacks) add(S().entries.at(fb));
+    for (auto& [name, e] : S().entries) add(e);
+    Font::OpenAhead(faces);
+}
+
 // A font already opened from the same file and face under another name.
 const Font* OpenedFace(const std::string& path, int face) {
     for (auto& [n, e] : S().entries)
@@ -57,8 +76,7 @@ Font* Open(const std::string& name, int depth) {
     e.tried = true;
     std::string err = "no file of the list exists:";
     for (auto& file : e.files) {
-        std::string path = file;
-        if (!path.empty() && path[0] != '/') path = Content::Path(path);
+        const std::string path = Resolved(file);
         if (!std::filesystem::exists(path)) {
             err += " " + path;
             continue;
@@ -147,6 +165,7 @@ bool FontLibrary::EnsureLoaded() {
         Debug::LogWarning(err + " (using the built-in font DejaVu Sans)");
         return false;
     }
+    OpenFacesAhead();
     return true;
 }
 

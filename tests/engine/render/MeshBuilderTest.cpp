@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/data/LoadContext.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/scene/World.h"
@@ -113,6 +116,64 @@ TEST(MeshBuilder, BlendShapesFromTargetsAndFromSelectionsMergeByName) {
     for (int v = 0; v < bottom.vertexCount(); ++v) EXPECT_EQ(m->blendShapes[0].deltaVertices[size_t(v)], Vector3::zero);
     // The bounds hold the shapes' extremes, so moved vertices are never culled away.
     EXPECT_NEAR(m->bounds().max().y, 0.4f + 0.5f, 1e-3f);
+}
+
+namespace {
+void ExpectSameMesh(const Mesh& a, const Mesh& b) {
+    ASSERT_EQ(a.vertices.size(), b.vertices.size());
+    for (size_t i = 0; i < a.vertices.size(); ++i) {
+        EXPECT_EQ(a.vertices[i], b.vertices[i]) << i;
+        EXPECT_EQ(a.normals[i], b.normals[i]) << i;
+    }
+    EXPECT_EQ(a.indices, b.indices);
+    EXPECT_EQ(a.uv.size(), b.uv.size());
+    EXPECT_EQ(a.colors.size(), b.colors.size());
+    ASSERT_EQ(a.subMeshCount(), b.subMeshCount());
+    for (int s = 0; s < a.subMeshCount(); ++s) EXPECT_EQ(a.subMeshes[size_t(s)].indexCount, b.subMeshes[size_t(s)].indexCount);
+    ASSERT_EQ(a.blendShapes.size(), b.blendShapes.size());
+}
+}  // namespace
+
+// Recipes built ahead from a file's text reach the loader that meets the same recipe at the same
+// place; a place whose recipe changed since, or work never done, builds in place as before.
+TEST(MeshBuilder, RecipesBuiltAheadAreTakenOnlyWhereTheSameRecipeStands) {
+    const std::string file = "/prepared/Scene.json";
+    const std::string text = R"({"objects": [
+        {"components": [{"type": "MeshFilter", "mesh": {"shape": "cylinder", "radius": 0.3, "height": 0.2, "segments": 9}}]},
+        {"components": [{"type": "MeshFilter", "mesh": {"shape": "group", "parts": [
+            {"shape": "box", "size": [1, 2, 3], "color": "#FF0000"},
+            {"shape": "sphere", "radius": 0.2, "position": [0, 1, 0], "submesh": 1}],
+            "blendShapes": [{"name": "Squash", "scale": [1, 0.5, 1]}]}}]}]})";
+    struct Case {
+        const char* name;
+        bool runWork;
+        const char* changedTo;  // the recipe the loader finds at the first place, when it changed
+    };
+    const Case cases[] = {
+        {"built ahead and unchanged", true, nullptr},
+        {"the recipe changed since", true, R"({"shape": "cylinder", "radius": 0.6, "height": 0.2, "segments": 5})"},
+        {"never built ahead", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto work = MeshBuilder::PrepareRecipes(file, text);
+        ASSERT_TRUE(work);
+        if (c.runWork) work();
+        nlohmann::json doc = nlohmann::json::parse(text);
+        if (c.changedTo) doc["objects"][0]["components"][0]["mesh"] = nlohmann::json::parse(c.changedTo);
+        for (int object = 0; object < 2; ++object) {
+            const nlohmann::json& recipe = doc["objects"][object]["components"][0]["mesh"];
+            LoadContext loader, elsewhere;
+            loader.file = file;
+            loader.tokens = {"objects", std::to_string(object), "components", "0", "mesh"};
+            elsewhere.file = "/elsewhere/Scene.json";
+            elsewhere.tokens = loader.tokens;
+            auto taken = MeshBuilder::FromRecipe(recipe, loader);
+            auto inPlace = MeshBuilder::FromRecipe(recipe, elsewhere);
+            ASSERT_TRUE(taken && inPlace) << loader.error << elsewhere.error;
+            ExpectSameMesh(*taken, *inPlace);
+        }
+    }
 }
 
 TEST(MeshBuilder, BadRecipesNameTheirPlace) {

@@ -108,3 +108,47 @@ TEST_F(FontLibraryTest, NamesOfTheSameFaceShareItAndKeepTheirOwnAtlas) {
     const Font::Glyph second = jp->GetGlyph(a[1].glyph, 16);
     EXPECT_LT(second.y1 - second.y0, 0.5f * (big.y1 - big.y0));
 }
+
+// Faces opened ahead on their own thread read exactly as faces opened in place, and a file that
+// is no font gives the same error either way.
+TEST_F(FontLibraryTest, FacesOpenedAheadReadAsFacesOpenedInPlace) {
+    const std::string notAFont = Write("not-a-font.ttf", "plain text");
+    struct Case {
+        const char* name;
+        std::string path;
+        int face;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"Latin", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, true},
+        {"a later face of a collection", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 1, true},
+        {"no font", notAFont, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string inPlaceError, aheadError;
+        auto inPlace = Font::Load("in-place", c.path, c.face, &inPlaceError);
+        Font::OpenAhead({{{"/nonexistent/first.ttf", c.path}, c.face}});
+        auto ahead = Font::Load("ahead", c.path, c.face, &aheadError);
+        ASSERT_EQ(inPlace != nullptr, c.opens) << inPlaceError;
+        ASSERT_EQ(ahead != nullptr, c.opens) << aheadError;
+        EXPECT_EQ(aheadError, inPlaceError);
+        if (!c.opens) continue;
+        EXPECT_FLOAT_EQ(ahead->ascender(), inPlace->ascender());
+        EXPECT_FLOAT_EQ(ahead->descender(), inPlace->descender());
+        EXPECT_FLOAT_EQ(ahead->lineHeight(), inPlace->lineHeight());
+        const std::u32string text = U"Grill 日本";
+        std::vector<Font::Shaped> a, b;
+        inPlace->Shape(text.data(), text.size(), 0, text.size(), a);
+        ahead->Shape(text.data(), text.size(), 0, text.size(), b);
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].glyph, b[i].glyph);
+            EXPECT_FLOAT_EQ(a[i].advance, b[i].advance);
+        }
+        const Font::Glyph& ga = inPlace->GetGlyph(a[0].glyph, 24);
+        const Font::Glyph& gb = ahead->GetGlyph(b[0].glyph, 24);
+        EXPECT_FLOAT_EQ(ga.x1 - ga.x0, gb.x1 - gb.x0);
+        EXPECT_FLOAT_EQ(ga.y1 - ga.y0, gb.y1 - gb.y0);
+    }
+}
