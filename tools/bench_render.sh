@@ -13,7 +13,12 @@ env LP_NUM_THREADS=0 "${display[@]}" build/bench/render/bench_render --benchmark
   --benchmark_out="$out/render.json" --benchmark_out_format=json >/dev/null
 python3 - "$out/render.json" <<'PY'
 import json, re, sys
-median = {b["run_name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("aggregate_name") == "median"}
+runs = json.load(open(sys.argv[1]))["benchmarks"]
+# Google Benchmark writes aggregates only for two or more repetitions: one repetition is read as it ran.
+median = {b["run_name"]: b for b in runs if b.get("aggregate_name") == "median"}
+if not median:
+    median = {b["run_name"]: b for b in runs if b.get("run_type") == "iteration" and not b.get("error_occurred")}
+    print("one repetition: single figures, not medians")
 def ms(pattern):
     return next((b["real_time"] for n, b in median.items() if re.search(pattern, n)), None)
 print("load average:", open("/proc/loadavg").read().split()[:3])

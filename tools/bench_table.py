@@ -14,11 +14,11 @@ def medians(path, field):
     if not os.path.exists(path):
         return {}
     scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
-    out = {}
-    for b in json.load(open(path))["benchmarks"]:
-        if b.get("aggregate_name") == "median":
-            out[b["run_name"]] = b[field] * scale[b["time_unit"]]
-    return out
+    runs = json.load(open(path))["benchmarks"]
+    # Aggregates are written only for two or more repetitions: a single one is its own median.
+    kind = ("aggregate_name", "median") if any(b.get("aggregate_name") == "median" for b in runs) else ("run_type", "iteration")
+    return {b["run_name"]: b[field] * scale[b["time_unit"]] for b in runs
+            if b.get(kind[0]) == kind[1] and not b.get("error_occurred")}
 
 
 def find(results, pattern):

@@ -255,7 +255,9 @@ TEST_F(ScenePicture, TheNeonSignReadsFromTheCounter) {
 // The menu over the counter, seen from the guests' side of it through the shipped render scale and
 // retro passes: one line of light letters on the dark plate, tall enough, apart from each other,
 // with edges finer than the scene's pixels (a pixel font on the plate lost strokes to the
-// pixelation: its HOT DOGS read HOT DO3S).
+// pixelation: its HOT DOGS read HOT DO3S). Nothing of the room may stand in front of it: the view
+// drawn again with every other renderer off must match inside the plate (a ceiling lamp once hid
+// FRIES from a guest and PANCAKES from the main menu's view).
 TEST_F(ScenePicture, TheMenuBoardReadsFromTheCounter) {
     Load("Diner");
     if (UIController* ui = UIController::instance; ui && ui->mainMenuScreen) ui->mainMenuScreen->SetActive(false);
@@ -263,30 +265,56 @@ TEST_F(ScenePicture, TheMenuBoardReadsFromTheCounter) {
     ASSERT_NE(board, nullptr);
     auto* plate = board->GetComponent<MeshRenderer>();
     ASSERT_NE(plate, nullptr);
-    // Where a guest waits a step back from the counter: the whole board in view.
-    StandAt(-0.6f, 4.4f, 180);
-    LookAt(board->transform().position());
-    Frame(2);
-    Image img = Shot("diner-menu-board");
+    struct Place {
+        const char* picture;
+        float x, z, yaw;
+        int minWidth;
+    };
+    // Where a guest waits a step back from the counter, and where the main menu's camera stands.
+    for (const Place& at : {Place{"diner-menu-board", -0.6f, 4.4f, 180, 300}, Place{"diner-menu-board-from-menu", 1.2f, 4.6f, 200, 200}}) {
+        SCOPED_TRACE(at.picture);
+        StandAt(at.x, at.z, at.yaw);
+        LookAt(board->transform().position());
+        Frame(2);
+        Image img = Shot(at.picture);
 
-    const Box box = RendererBox(*plate, img);
-    ASSERT_GT(box.x1 - box.x0, 300) << "the board is off the picture or tiny";
-    auto ink = [&](int x, int y) { return Luma(img, x, y) > 140; };
-    // The scene is drawn at a fraction of the window's size: a letter edge inside one of its
-    // pixels is the writing's own.
-    int inkPixels = 0, split = 0;
-    for (int y = box.y0; y <= box.y1; ++y)
-        for (int x = box.x0; x <= box.x1; ++x) {
-            inkPixels += ink(x, y);
-            split += x % 2 == 0 && x + 1 <= box.x1 && ink(x, y) != ink(x + 1, y);
-        }
-    const std::vector<std::pair<int, int>> lines = InkLines(box, ink);
-    ASSERT_EQ(lines.size(), 1u) << "the board does not show one line of letters";
-    const auto [top, bottom] = lines[0];
-    EXPECT_GE(bottom - top + 1, 12) << "the letters are too small to read";
-    EXPECT_GT(split, inkPixels / 8) << "the letters are no sharper than the scene's pixels";
-    // Thirty-four letters, most with two upright strokes.
-    EXPECT_GE(StrokesAcross(box, ink, top, bottom), 40) << "the letters run together";
+        const Box box = RendererBox(*plate, img);
+        ASSERT_GT(box.x1 - box.x0, at.minWidth) << "the board is off the picture or tiny";
+        auto ink = [&](int x, int y) { return Luma(img, x, y) > 140; };
+        // The scene is drawn at a fraction of the window's size: a letter edge inside one of its
+        // pixels is the writing's own.
+        int inkPixels = 0, split = 0;
+        for (int y = box.y0; y <= box.y1; ++y)
+            for (int x = box.x0; x <= box.x1; ++x) {
+                inkPixels += ink(x, y);
+                split += x % 2 == 0 && x + 1 <= box.x1 && ink(x, y) != ink(x + 1, y);
+            }
+        const std::vector<std::pair<int, int>> lines = InkLines(box, ink);
+        ASSERT_EQ(lines.size(), 1u) << "the board does not show one line of letters";
+        const auto [top, bottom] = lines[0];
+        EXPECT_GE(bottom - top + 1, 12) << "the letters are too small to read";
+        EXPECT_GT(split, inkPixels / 8) << "the letters are no sharper than the scene's pixels";
+        // Thirty-four letters, most with two upright strokes.
+        EXPECT_GE(StrokesAcross(box, ink, top, bottom), 40) << "the letters run together";
+
+        std::vector<Renderer*> others;
+        for (Renderer* r : World::Get().FindObjectsOfType<Renderer>())
+            if (r != plate && r->enabled()) others.push_back(r);
+        for (Renderer* r : others) r->SetEnabled(false);
+        Frame(2);
+        Image alone = Shot(std::string(at.picture) + "-alone");
+        for (Renderer* r : others) r->SetEnabled(true);
+        // A little inside the plate's edges, where the pixelation mixes the plate with the wall.
+        const Box inner = RendererBox(*plate, img, 1.0f / 40, 1.0f / 5);
+        int covered = 0, pixels = 0;
+        for (int y = inner.y0; y <= inner.y1; ++y)
+            for (int x = inner.x0; x <= inner.x1; ++x, ++pixels) {
+                const uint8_t *p = img.pixel(x, y), *q = alone.pixel(x, y);
+                covered += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60;
+            }
+        EXPECT_LT(covered, pixels / 200) << "something stands in front of the board: " << covered << " of " << pixels
+                                         << " pixels differ from the board drawn alone";
+    }
 }
 
 // The package boxes' labels read from a step away: sharp dark writing on their paper, bigger on

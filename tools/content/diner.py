@@ -309,7 +309,9 @@ objs.append({"name": "Lighting", "components": [
         pendant("DinerLampA", [-2.0, 2.05, 4.6], "#FFC88A", 1.0, 3.4),
         pendant("DinerLampB", [0.8, 2.05, 4.6], "#FFC88A", 0.9, 3.2),
         pendant("DinerLampC", [3.8, 2.05, 4.6], "#FFB070", 0.25, 1.6),
-        pendant("DinerLampD", [-0.6, 2.05, 2.7], "#FFD8A0", 1.1, 3.0),
+        # over the counter behind the menu board's face, so neither its shade nor its cord hides
+        # any of the board from the room
+        pendant("DinerLampD", [-0.6, 2.05, 1.75], "#FFD8A0", 1.1, 3.0),
         {"name": "StreetLamp", "position": [1.0, 4.0, 12.8], "components": [
             {"type": "Light", "lightType": "Point", "color": "#FFA050", "intensity": 2.0, "range": 10}]},
         {"name": "RoadLight", "position": [-1.6, 1.4, 9.4], "components": [
