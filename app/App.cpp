@@ -152,11 +152,12 @@ void App::ShutdownPlatform() {
 
 void App::TakeDueScreenshots() {
     for (auto& shot : o_.screenshots) {
-        if (shot.time < 0 || Time::time() + 1e-9 < shot.time) continue;
+        if (shot.taken) continue;
+        if (shot.frame >= 0 ? (long long)Time::frameCount() < shot.frame : Time::time() + 1e-9 < shot.time) continue;
         if (!RenderSystem::Get()) Debug::LogError("--screenshot needs a window; none was taken for " + shot.file);
         else if (RenderSystem::Get()->SaveScreenshot(shot.file)) Debug::Log("Screenshot saved: " + shot.file);
         else Debug::LogError("--screenshot: could not write " + shot.file);
-        shot.time = -1;  // taken (or given up): once only
+        shot.taken = true;  // or given up: once only
     }
 }
 

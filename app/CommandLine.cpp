@@ -113,12 +113,16 @@ bool ParseCommandLine(const std::vector<std::string>& args, Options& o, std::str
         } else if (a == "--screenshot") {
             if (!need(v)) return false;
             auto colon = v.find(':');
-            double t;
-            if (colon == std::string::npos || !ParseDouble(v.substr(0, colon), t) || t < 0 || colon + 1 >= v.size()) {
-                error = "--screenshot wants T:FILE (game seconds and a PNG path), got \"" + v + "\"";
+            const bool byFrame = !v.empty() && v[0] == '@';
+            double t = 0;
+            long long frame = -1;
+            const std::string when = colon == std::string::npos ? "" : v.substr(byFrame ? 1 : 0, colon - (byFrame ? 1 : 0));
+            const bool good = byFrame ? ParseLong(when, frame) && frame >= 1 : ParseDouble(when, t) && t >= 0;
+            if (colon == std::string::npos || !good || colon + 1 >= v.size()) {
+                error = "--screenshot wants T:FILE or @FRAME:FILE (game seconds or a frame number, and a PNG path), got \"" + v + "\"";
                 return false;
             }
-            o.screenshots.push_back({t, v.substr(colon + 1)});
+            o.screenshots.push_back({t, v.substr(colon + 1), frame});
         } else if (a == "--data-dir") {
             if (!need(v)) return false;
             if (v.empty()) { error = "--data-dir wants a folder"; return false; }

@@ -22,9 +22,12 @@ struct Options {
     std::vector<std::string> dumpStateOn;
     // Reaction ids that end the run at the end of the frame in which the game first sends one.
     std::vector<std::string> quitOn;
+    // At game time `time`, or with `frame` >= 0 in that frame (game time stands still while paused).
     struct Shot {
         double time;
         std::string file;
+        long long frame = -1;
+        bool taken = false;
     };
     std::vector<Shot> screenshots;
     std::string dataDir;

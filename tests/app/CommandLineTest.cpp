@@ -37,6 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--quit-on="}, "--quit-on wants a reaction id"},
                       BadCase{{"--screenshot", "later.png"}, "--screenshot wants T:FILE"},
                       BadCase{{"--screenshot", "3:"}, "--screenshot wants T:FILE"},
+                      BadCase{{"--screenshot", "@0:a.png"}, "--screenshot wants T:FILE or @FRAME:FILE"},
+                      BadCase{{"--screenshot", "@1.5:a.png"}, "--screenshot wants T:FILE or @FRAME:FILE"},
+                      BadCase{{"--screenshot", "@:a.png"}, "--screenshot wants T:FILE or @FRAME:FILE"},
                       BadCase{{"--scene", "../etc/passwd"}, "--scene wants a scene name"},
                       BadCase{{"--headless=yes"}, "--headless takes no value"},
                       BadCase{{"--log-sounds=1"}, "--log-sounds takes no value"}),
@@ -51,7 +54,7 @@ TEST(CommandLine, ReadsEverySwitchInBothSpellings) {
     std::string error;
     ASSERT_TRUE(ParseCommandLine({"--headless", "--fixed-dt=0.02", "--seed", "7", "--scene", "Demo", "--mode", "story",
                                   "--day", "3", "--max-seconds", "12.5", "--max-frames=40", "--dump-state", "-",
-                                  "--screenshot", "1.5:a.png", "--screenshot=4:b.png", "--data-dir", "/tmp/x", "--bench",
+                                  "--screenshot", "1.5:a.png", "--screenshot=4:b.png", "--screenshot", "@90:c.png", "--data-dir", "/tmp/x", "--bench",
                                   "--autoplay", "--log-sounds", "--ending=gift", "--dump-state-on", "ClockClicked",
                                   "--dump-state-on=EndCredit", "--quit-on", "ClockClicked", "--quit-on=YouDied"},
                                  o, error))
@@ -66,9 +69,12 @@ TEST(CommandLine, ReadsEverySwitchInBothSpellings) {
     EXPECT_DOUBLE_EQ(o.maxSeconds, 12.5);
     EXPECT_EQ(o.maxFrames, 40);
     EXPECT_EQ(o.dumpState, "-");
-    ASSERT_EQ(o.screenshots.size(), 2u);
+    ASSERT_EQ(o.screenshots.size(), 3u);
     EXPECT_DOUBLE_EQ(o.screenshots[0].time, 1.5);
+    EXPECT_EQ(o.screenshots[0].frame, -1);
     EXPECT_EQ(o.screenshots[1].file, "b.png");
+    EXPECT_EQ(o.screenshots[2].frame, 90);
+    EXPECT_EQ(o.screenshots[2].file, "c.png");
     EXPECT_EQ(o.dataDir, "/tmp/x");
     EXPECT_TRUE(o.bench);
     EXPECT_TRUE(o.autoplay);
