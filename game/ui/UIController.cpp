@@ -218,10 +218,12 @@ bool UIController::IsGamepadInput() const {
 }
 
 void UIController::ShowTouchControls(bool b) {
+    const bool changed = touchMode != b;
     touchMode = b;
     // Hidden, not switched off: the first touch must still reach the joystick and the buttons.
     if (CanvasGroup* g = touchControls.get()) g->alpha = b ? 1 : 0;
     if (CanvasGroup* g = touchPause.get()) g->alpha = b ? 1 : 0;
+    if (changed) RefreshGamepad();
 }
 
 void UIController::DetectDevice() {
@@ -253,8 +255,9 @@ void UIController::DetectDevice() {
 
 void UIController::RefreshGamepad() {
     Debug::Log("RefreshGamepad");
-    for (auto& o : gamepadStuff) SetActive(o, gamepadMode);
-    for (auto& o : keyboardStuff) SetActive(o, !gamepadMode);
+    // Key and pad prompts mean nothing to a finger.
+    for (auto& o : gamepadStuff) SetActive(o, gamepadMode && !touchMode);
+    for (auto& o : keyboardStuff) SetActive(o, !gamepadMode && !touchMode);
 }
 
 void UIController::CheckContinueBtn() { SetActive(continueBtn, PlayerPrefs::HasKey("currentDay")); }

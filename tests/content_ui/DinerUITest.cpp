@@ -825,6 +825,32 @@ TEST_F(DinerUI, ATouchOnThePauseButtonPausesAndATouchOnResumeGoesBack) {
     EXPECT_FALSE(Shown("Canvas/Hud/Pause"));
 }
 
+// Paused by a finger, the panels show no key or pad prompts ("Esc Resume" meant nothing to it),
+// whichever device's prompts were shown before; a key brings the key prompts back.
+TEST_F(DinerUI, APanelOpenedByTouchShowsNoKeyOrPadPrompts) {
+    StartEndlessFromTheMenu();
+    const char* hints[] = {"Canvas/Pause/Frame/KeyHints", "Canvas/Pause/Frame/PadHints"};
+    for (bool padPrompts : {false, true}) {
+        SCOPED_TRACE(padPrompts ? "after a gamepad" : "after keys and mouse");
+        ui->gamepadMode = padPrompts;
+        ui->RefreshGamepad();
+        Tap("Canvas/Hud/Controls/Pause");
+        ASSERT_TRUE(ui->touchMode);
+        ASSERT_TRUE(Shown("Canvas/Pause"));
+        for (const char* h : hints) EXPECT_FALSE(Shown(h)) << h << " shows to a finger";
+        Tap("Canvas/Pause/Frame/Buttons/Resume");
+        ASSERT_FALSE(Shown("Canvas/Pause"));
+    }
+    ui->gamepadMode = false;
+    InputDevices::InjectKey(KeyCode::Escape, true);
+    Frame();
+    InputDevices::InjectKey(KeyCode::Escape, false);
+    Frame();
+    ASSERT_TRUE(Shown("Canvas/Pause"));
+    EXPECT_FALSE(ui->touchMode);
+    EXPECT_TRUE(Shown(hints[0])) << "the key prompts stay away after a key";
+}
+
 TEST_F(DinerUI, TheLeaderboardListsAHundredSlotsAndEscapeLeavesIt) {
     Seconds(0.6f);
     Click("Canvas/MainMenu/Buttons/Leaderboard");
