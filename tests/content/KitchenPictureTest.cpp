@@ -329,28 +329,68 @@ TEST_F(ScenePicture, TheMenuBoardReadsFromTheCounter) {
     }
 }
 
-// The package boxes' labels read from a step away: sharp dark writing on their paper, bigger on
-// screen than the scene's pixels would keep.
-TEST_F(ScenePicture, ThePackageBoxLabelsReadFromAStepAway) {
+// The package boxes' labels and the kitchen's printed signs read from a step away: sharp writing on
+// their paper, bigger on screen than the scene's pixels would keep (a pixel font on the paper lost
+// strokes to the retro passes: NO REFUNDS read NO RQFUNDS). The signs hang in dim corners and one
+// is written in red, so their writing is told from the paper by colour, not only by brightness.
+TEST_F(ScenePicture, ThePackageBoxLabelsAndTheSignsReadFromAStepAway) {
     Load("Diner");
     if (UIController* ui = UIController::instance; ui && ui->mainMenuScreen) ui->mainMenuScreen->SetActive(false);
-    SceneObject* box = Find("Kitchen/PackageBoxes/BoxSausages");
-    ASSERT_NE(box, nullptr);
-    SceneObject* label = Find("Kitchen/PackageBoxes/BoxSausages/Label");
-    ASSERT_NE(label, nullptr);
-    auto* text = label->GetComponent<TextMeshWorld>();
-    ASSERT_NE(text, nullptr);
-    const Vector3 p = box->transform().position();
-    StandAt(p.x, p.z + 0.9f, 180);
-    // Over the boxes, so that the label is read, not pointed at (the outline and name would cover it).
-    LookAt(label->transform().position() + Vector3(0, 0.3f, 0));
-    Frame(2);
-    Image img = Shot("diner-box-labels");
-    const Box screen = ScreenBox(*text, img.width, img.height);
-    ASSERT_GT(screen.x1 - screen.x0, 60) << "the label is small on screen";
-    const Writing w = WritingIn(img, screen);
-    EXPECT_GT(w.ink, 150) << "no dark writing on the label";
-    EXPECT_GT(w.split, w.ink / 16) << "the label's writing is no sharper than the scene's pixels";
+    struct Sign {
+        const char* picture;
+        const char* writing;  // the object with the world writing
+        const char* on;       // what it is on: the viewer stands (dx, dz) from it, facing yaw
+        float dx, dz, yaw;
+        float lookUp;         // over the writing, so that a box is read rather than pointed at
+    };
+    for (const Sign& s : {Sign{"diner-box-labels", "Kitchen/PackageBoxes/BoxSausages/Label", "Kitchen/PackageBoxes/BoxSausages", 0, 0.9f, 180, 0.3f},
+                          Sign{"diner-sign-wash-hands", "Kitchen/WashHands", "Kitchen/WashHands", 0, 0.9f, 180, 0},
+                          Sign{"diner-sign-staff-only", "Kitchen/StaffOnly", "Kitchen/StaffOnly", -0.9f, 0, 90, 0},
+                          Sign{"diner-sign-no-refunds", "Kitchen/Rules", "Kitchen/Rules", 0.9f, 0, -90, 0}}) {
+        SCOPED_TRACE(s.picture);
+        SceneObject* label = Find(s.writing);
+        ASSERT_NE(label, nullptr);
+        auto* text = label->GetComponent<TextMeshWorld>();
+        ASSERT_NE(text, nullptr) << "no world writing on it";
+        SceneObject* on = Find(s.on);
+        ASSERT_NE(on, nullptr);
+        const Vector3 p = on->transform().position();
+        StandAt(p.x + s.dx, p.z + s.dz, s.yaw);
+        LookAt(label->transform().position() + Vector3(0, s.lookUp, 0));
+        Frame(2);
+        Image img = Shot(s.picture);
+        const Box screen = ScreenBox(*text, img.width, img.height);
+        ASSERT_GT(screen.x1 - screen.x0, 60) << "the writing is small on screen";
+        if (s.lookUp > 0) {
+            const Writing w = WritingIn(img, screen);
+            EXPECT_GT(w.ink, 150) << "no dark writing on the paper";
+            EXPECT_GT(w.split, w.ink / 16) << "the writing is no sharper than the scene's pixels";
+            continue;
+        }
+        // How far each pixel's colour is from the paper's (the box's commonest, its median).
+        std::vector<int> channel[3];
+        for (int y = screen.y0; y <= screen.y1; ++y)
+            for (int x = screen.x0; x <= screen.x1; ++x)
+                for (int c = 0; c < 3; ++c) channel[c].push_back(img.pixel(x, y)[c]);
+        int paper[3];
+        for (int c = 0; c < 3; ++c) {
+            std::nth_element(channel[c].begin(), channel[c].begin() + channel[c].size() / 2, channel[c].end());
+            paper[c] = channel[c][channel[c].size() / 2];
+        }
+        auto off = [&](int x, int y) {
+            const uint8_t* p = img.pixel(x, y);
+            return std::abs(p[0] - paper[0]) + std::abs(p[1] - paper[1]) + std::abs(p[2] - paper[2]);
+        };
+        int ink = 0, split = 0;
+        for (int y = screen.y0; y <= screen.y1; ++y)
+            for (int x = screen.x0; x <= screen.x1; ++x) {
+                if (off(x, y) < 45) continue;
+                ++ink;
+                split += x % 2 == 0 && x + 1 <= screen.x1 && std::abs(off(x, y) - off(x + 1, y)) > 25;
+            }
+        EXPECT_GT(ink, 150) << "no writing on the paper";
+        EXPECT_GT(split, ink / 16) << "the writing is no sharper than the scene's pixels";
+    }
 }
 
 // The interface over Endless play at the window's size, as a player sees it: the order ticket

@@ -834,7 +834,7 @@ TEST_F(DinerUI, APanelOpenedByTouchShowsNoKeyOrPadPrompts) {
         SCOPED_TRACE(padPrompts ? "after a gamepad" : "after keys and mouse");
         ui->gamepadMode = padPrompts;
         ui->RefreshGamepad();
-        Tap("Canvas/Hud/Controls/Pause");
+        Tap("Canvas/Hud/Pause");
         ASSERT_TRUE(ui->touchMode);
         ASSERT_TRUE(Shown("Canvas/Pause"));
         for (const char* h : hints) EXPECT_FALSE(Shown(h)) << h << " shows to a finger";

@@ -123,14 +123,21 @@ def tube(name, pos, color, intensity, rng, size, flicker=None):
         {"name": "Glow", "components": [
             {"type": "MeshRenderer", "materials": ["Lamp"], "mesh": {"shape": "box", "size": list(size)}}]}]}
 
-def pendant(name, pos, color, intensity, rng):
-    """A hanging lamp; its bulb glows exactly while its light is on, so a black-out darkens it."""
+def pendant(name, pos, color, intensity, rng, wall_z=None):
+    """A hanging lamp; its bulb glows exactly while its light is on, so a black-out darkens it.
+    With `wall_z` it hangs from a short arm out of the wall there instead of a cord to the ceiling."""
     x, y, z = pos
+    if wall_z is None:
+        mount = [{"shape": "cylinder", "radius": 0.006, "height": r(H - y), "segments": 4, "position": [0, r((H - y) / 2 + 0.1), 0]}]
+    else:
+        reach = r(z - wall_z)
+        mount = [{"shape": "cylinder", "radius": 0.008, "height": 0.08, "segments": 4, "position": [0, 0.16, 0]},
+                 {"shape": "cylinder", "radius": 0.008, "height": reach, "segments": 4, "rotation": [90, 0, 0],
+                  "position": [0, 0.2, r(-reach / 2)]}]
     return {"name": name, "position": [x, y, z], "components": [
         {"type": "Light", "lightType": "Point", "color": color, "intensity": intensity, "range": rng},
         {"type": "LightFlicker", "glow": {"ref": "Lighting/%s/Glow" % name}, "stutters": False},
-        {"type": "MeshRenderer", "materials": ["DarkSteel"], "mesh": {"shape": "group", "parts": [
-            {"shape": "cylinder", "radius": 0.006, "height": r(H - y), "segments": 4, "position": [0, r((H - y) / 2 + 0.1), 0]},
+        {"type": "MeshRenderer", "materials": ["DarkSteel"], "mesh": {"shape": "group", "parts": mount + [
             {"shape": "lathe", "segments": 10, "caps": False, "profile": [[0.2, 0.0], [0.16, 0.05], [0.06, 0.12], [0.0, 0.13]],
              "color": "#7A1418"}]}}],
         "children": [{"name": "Glow", "components": [{"type": "MeshRenderer", "materials": ["Lamp"], "mesh": {
@@ -309,9 +316,9 @@ objs.append({"name": "Lighting", "components": [
         pendant("DinerLampA", [-2.0, 2.05, 4.6], "#FFC88A", 1.0, 3.4),
         pendant("DinerLampB", [0.8, 2.05, 4.6], "#FFC88A", 0.9, 3.2),
         pendant("DinerLampC", [3.8, 2.05, 4.6], "#FFB070", 0.25, 1.6),
-        # over the counter behind the menu board's face, so neither its shade nor its cord hides
-        # any of the board from the room
-        pendant("DinerLampD", [-0.6, 2.05, 1.75], "#FFD8A0", 1.1, 3.0),
+        # over the counter's front on an arm out of the pass header, under the menu board: no
+        # cord runs up in front of the board, and the shade hangs below what the room sees of it
+        pendant("DinerLampD", [-0.6, 2.05, 2.05], "#FFD8A0", 1.1, 3.0, wall_z=1.9),
         {"name": "StreetLamp", "position": [1.0, 4.0, 12.8], "components": [
             {"type": "Light", "lightType": "Point", "color": "#FFA050", "intensity": 2.0, "range": 10}]},
         {"name": "RoadLight", "position": [-1.6, 1.4, 9.4], "components": [
@@ -477,10 +484,16 @@ kc.append({"name": "Extinguisher", "position": [r(KX0 + 0.05), 0.5, 1.2], "compo
         {"shape": "capsule", "radius": 0.06, "height": 0.4, "segments": 8, "rings": 2, "color": "#C01818"},
         {"shape": "box", "size": [0.05, 0.06, 0.03], "position": [0, 0.23, 0], "color": "#202020"}]}}]})
 def poster(name, pos, yaw, text, paper, ink, width):
+    """A printed sign: lit paper with its words on it as world writing, sharp from across the
+    kitchen (a pixel font on the paper lost strokes to the retro passes: NO REFUNDS read NO RQFUNDS)."""
+    w, h = label_quad(text, width)["size"]
+    colour = [r(int(ink[i:i + 2], 16) / 255) for i in (1, 3, 5)] + [1]
     return {"name": name, "position": pos, "rotation": [0, yaw, 0], "components": [
-        {"type": "MeshRenderer", "materials": [label_mat(text, ink=ink, paper=paper)], "mesh": label_quad(text, width)}]}
+        {"type": "MeshRenderer", "materials": [label_mat("", paper=paper, w=8, h=4)], "mesh": {"shape": "quad", "size": [w, h]}},
+        {"type": "TextMeshWorld", "text": text, "fontSize": r(h * 0.8), "color": colour, "alignment": "MiddleCenter",
+         "wordWrap": False, "overflow": "Shrink", "rectSize": [r(w * 0.94), r(h * 0.9)]}]}
 kc.append(poster("WashHands", [-2.6, 1.55, r(KZ0 + 0.02)], 180, "WASH YOUR HANDS", "#E8E0C8", "#A01818", 0.7))
-kc.append(poster("StaffOnly", [r(KX1 - 0.02), 1.9, -1.2], 90, "STAFF ONLY", "#202024", "#E8C040", 0.5))
+kc.append(poster("StaffOnly", [r(KX1 - 0.02), 1.9, -1.2], 90, "STAFF ONLY", "#E8C040", "#202024", 0.5))
 kc.append(poster("Rules", [r(KX0 + 0.02), 1.55, 1.1], -90, "NO REFUNDS", "#E8E0C8", "#202020", 0.45))
 kc.append({"name": "Vent", "position": [1.6, 2.35, r(KZ0 + 0.02)], "components": [
     {"type": "MeshRenderer", "materials": ["DarkSteel"], "mesh": {"shape": "group", "parts": [
