@@ -684,15 +684,18 @@ void GLDevice::FreeKeptSums(DecalBatch& b) {
 }
 
 void GLDevice::KeepDecalSums(DecalBatch& b, const CameraTarget& t) {
-    if (b.keptWidth != t.width || b.keptHeight != t.height) {
+    // They only grow, so that cameras of different sizes drawing the same batch do not make
+    // them anew each time (what one camera kept is never taken by another: the view differs).
+    if (b.keptWidth < t.width || b.keptHeight < t.height) {
+        const int w = std::max(b.keptWidth, t.width), h = std::max(b.keptHeight, t.height);
         FreeKeptSums(b);
-        b.keptWidth = t.width;
-        b.keptHeight = t.height;
+        b.keptWidth = w;
+        b.keptHeight = h;
         glGenFramebuffers(2, b.keptFbo);
         for (int i = 0; i < 2; ++i) {
             // Full floats, so that a kept sum blends to the very colour worked out afresh.
-            b.kept[i] = MakeTexture2D(GL_RGBA32F, GL_RGBA, GL_FLOAT, t.width, t.height, nullptr, FilterMode::Point, WrapMode::Clamp);
-            b.keptKey[i] = MakeTexture2D(GL_RGBA32F, GL_RGBA, GL_FLOAT, t.width, t.height, nullptr, FilterMode::Point, WrapMode::Clamp);
+            b.kept[i] = MakeTexture2D(GL_RGBA32F, GL_RGBA, GL_FLOAT, w, h, nullptr, FilterMode::Point, WrapMode::Clamp);
+            b.keptKey[i] = MakeTexture2D(GL_RGBA32F, GL_RGBA, GL_FLOAT, w, h, nullptr, FilterMode::Point, WrapMode::Clamp);
             glBindFramebuffer(GL_FRAMEBUFFER, b.keptFbo[i]);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, b.kept[i], 0);
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT2, GL_TEXTURE_2D, b.keptKey[i], 0);

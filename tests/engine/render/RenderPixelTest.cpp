@@ -363,6 +363,55 @@ TEST_F(RenderFixture, DecalsKeptFromTheLastFrameShowWhatADrawAfreshShows) {
     }
 }
 
+// Two cameras of different sizes draw the same marks in turn: each shows what it shows alone.
+TEST_F(RenderFixture, TwoCamerasOfDifferentSizesShowTheSameMarksAsEachAlone) {
+    Camera* whole = MakeCamera({0, 5, 0}, {0, 0, 0.01f}, kBg);
+    Camera* corner = MakeCamera({0.4f, 3, -0.5f}, {0, 0, 0}, kBg);
+    corner->gameObject().tag = "Untagged";
+    corner->depth = 1;
+    corner->rect = Vector4(0.5f, 0.5f, 0.5f, 0.5f);
+    MakeBox({0, -0.05f, 0}, {10, 0.1f, 10}, Flat(Color(0.5f, 0.5f, 0.5f)));
+    auto pattern = std::make_shared<Texture>(TextureGenerator::Noise(16, Color(1, 1, 1, 0.2f), Color(1, 1, 1, 1), 2, 1, 5));
+    std::vector<Vector3> spots;
+    for (int i = 0; i < 6; ++i) {
+        SceneObject* o = World::Get().CreateObject("Mark");
+        spots.push_back({-1.0f + 0.4f * float(i), 0, 0.1f * float(i % 3)});
+        o->transform().SetPosition(spots.back());
+        o->transform().SetRotation(Quaternion::Euler(90, 30.0f * float(i), 0));
+        auto* d = o->AddComponent<DecalProjector>();
+        d->material = Material::Create("Decal/Retro");
+        d->material->SetColor(Color(1, 0.3f, 0.1f));
+        d->material->SetMainTexture(pattern);
+        d->size = {0.7f, 0.7f, 1};
+        d->pivot = {0, 0, 0};
+    }
+    auto region = [](const Image& img, bool inCorner) {
+        std::vector<uint8_t> out;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if ((x >= kWidth / 2 && y < kHeight / 2) == inCorner) out.insert(out.end(), img.pixel(x, y), img.pixel(x, y) + 4);
+        return out;
+    };
+    Frame();
+    Frame();
+    Image both = Frame();
+    corner->SetEnabled(false);
+    Frame();
+    Image wholeAlone = Frame();
+    corner->SetEnabled(true);
+    whole->SetEnabled(false);
+    Frame();
+    Image cornerAlone = Frame();
+    for (Vector3 p : spots) {
+        Vector3 at = whole->WorldToScreenPoint(p);
+        Color c = At(wholeAlone, int(at.x), kHeight - 1 - int(at.y));
+        EXPECT_FALSE(Near(c, Color(0.5f, 0.5f, 0.5f))) << "no mark at " << p.x << ", " << p.z << ": " << c.ToHex();
+    }
+    EXPECT_EQ(region(both, false), region(wholeAlone, false));
+    EXPECT_EQ(region(both, true), region(cornerAlone, true));
+    EXPECT_NE(region(both, true), region(wholeAlone, true)) << "the corner camera drew nothing of its own";
+}
+
 TEST_F(RenderFixture, ParticlesAreDrawnWhileTheyLive) {
     MakeCamera({0, 0, -5}, {0, 0, 0}, kBg);
     SceneObject* o = World::Get().CreateObject("Burst");
