@@ -513,6 +513,36 @@ TEST_F(ScenePicture, TheKitchenAtNightHasPoolsOfLightAndDarkCorners) {
     EXPECT_GT(share(99), share(50) * 4) << "no pools of light over the stations";
 }
 
+// A guest who turns its head to the cook shows its face, not the back of its head: the look-at
+// turns the head node's forward to the cook, so that forward must be the face's side (the eyes,
+// the model's only near-black parts). It was the back of the head, on every guest.
+TEST_F(ScenePicture, AGuestLookingAtTheCookTurnsItsFaceToHim) {
+    for (int day : {0, 1, 3}) {
+        SCOPED_TRACE("night " + std::to_string(day + 1));
+        Load("Diner");
+        Customer* guest = StoryGuestSpeaking(day);
+        ASSERT_NE(guest, nullptr);
+        ASSERT_TRUE(guest->isFollowingWithTheHead());
+        Transform* head = guest->headRotate.get();
+        ASSERT_NE(head, nullptr);
+        auto* r = head->gameObject().GetComponent<MeshRenderer>();
+        ASSERT_TRUE(r && r->mesh);
+        Vector3 eyes;
+        int n = 0;
+        for (size_t i = 0; i < r->mesh->vertices.size() && i < r->mesh->colors.size(); ++i) {
+            const Color& c = r->mesh->colors[i];
+            if (c.r + c.g + c.b > 0.2f) continue;
+            eyes += r->mesh->vertices[i];
+            ++n;
+        }
+        ASSERT_GT(n, 0) << "no eyes on the head";
+        const Vector3 face = head->localToWorldMatrix().MultiplyPoint(eyes / float(n)) - head->position();
+        const Vector3 toCook = camera->transform().position() - head->position();
+        EXPECT_GT(Vector3::Dot(face.normalized(), toCook.normalized()), 0.5f) << "the guest turns the back of its head to the cook";
+        Shot("guest-face-night-" + std::to_string(day + 1));
+    }
+}
+
 TEST_F(ScenePicture, AStoryGuestAtTheCounterAndABlackOutDarkensTheDiner) {
     Load("Diner");
     ASSERT_NE(StoryGuestSpeaking(0), nullptr);

@@ -121,18 +121,31 @@ for i, p in enumerate(people):
                 position=[0, round(-0.43 * h, 3), 0]),
            part("box", p["shoes"], 0, size=[0.11, 0.07, 0.22], position=[0, round(-0.88 * h, 3), -0.04])]
     mats = ["Cloth", "Painted"]
-    def node(name, pos, parts, children=None):
+    def node(name, pos, parts, children=None, rotation=None):
         o = {"name": name, "position": pos, "components": [
             {"type": "MeshRenderer", "materials": mats, "mesh": {"shape": "group", "parts": parts}}]}
+        if rotation: o["rotation"] = rotation
         if children: o["children"] = children
         return o
+    def turned(parts):
+        """The same parts under a node turned half round: x and z change sign, and so do the
+        turns about x and z."""
+        out = []
+        for q in parts:
+            q = dict(q)
+            if "position" in q: q["position"] = [-q["position"][0], q["position"][1], -q["position"][2]]
+            if "rotation" in q: q["rotation"] = [-q["rotation"][0], q["rotation"][1], -q["rotation"][2]]
+            out.append(q)
+        return out
     sh = round(0.58, 3)
     model = {"name": "Model", "rotation": [0, 180, 0], "components": [
         {"type": "Animator", "controller": "Customer", "headBone": "Hips/Torso/Head", "ikPass": True},
         {"type": "AnimIKHelper", "customerObj": {"ref": ".", "component": "Customer"}}],
         "children": [{"name": "Hips", "position": [0, hipY, 0], "children": [
             node("Torso", [0, 0.0, 0], torso, [
-                node("Head", [0, round(0.78, 3), 0], head),
+                # The head looks along its node's forward (the look-at that turns it to the cook),
+                # so the node is turned round to the face's side of the model.
+                node("Head", [0, round(0.78, 3), 0], turned(head), rotation=[0, 180, 0]),
                 node("ArmL", [round(-0.235 * w, 3), sh, 0], arm(-1)),
                 node("ArmR", [round(0.235 * w, 3), sh, 0], arm(1))]),
             node("LegL", [round(-0.1 * w, 3), 0, 0], leg),
