@@ -6,7 +6,11 @@
 #include <Recast.h>
 
 #include <cmath>
+#include <cstring>
+#include <future>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -30,6 +34,8 @@ struct Baked {
     const Scene* scene = nullptr;
     bool stale = false;
     int polys = 0;
+    // Counts the scenes that took over, so that a bake begun for one is not kept for the next.
+    unsigned generation = 0;
 
     ~Baked() { Free(); }
     void Free() {
@@ -50,7 +56,10 @@ Baked& State() {
 // Marks the mesh out of date when another scene takes over.
 class NavMeshSceneWatch : public EngineSystem {
 public:
-    void OnSceneChanged() override { State().stale = true; }
+    void OnSceneChanged() override {
+        State().stale = true;
+        ++State().generation;
+    }
 };
 
 void Install() {
@@ -86,24 +95,77 @@ bool Nearest(const Baked& b, const Vector3& p, dtPolyRef& ref, Vector3& onMesh) 
 }
 }  // namespace
 
-bool NavMesh::Bake(std::string* error) {
-    Install();
-    Baked& b = State();
-    b.Free();
-    b.stale = false;
-    b.scene = &World::Get().activeScene();
-    const NavMeshBuildSettings& s = settings;
-
+namespace {
+// What a bake is made from: the walkable colliders' triangles, gathered on the main thread, and
+// the settings they were gathered with.
+struct BakeInput {
     std::vector<Vector3> verts;
     std::vector<int> tris;
+    NavMeshBuildSettings settings;
+
+    // Bit for bit, so that a mesh baked ahead is kept only when a bake now would give the same.
+    bool operator==(const BakeInput& o) const {
+        return settings == o.settings && verts.size() == o.verts.size() && tris == o.tris &&
+               (verts.empty() || std::memcmp(verts.data(), o.verts.data(), verts.size() * sizeof(Vector3)) == 0);
+    }
+};
+
+// What a bake gives: the navigation data ready for dtNavMesh::init, or what went wrong.
+struct BakeOutput {
+    unsigned char* data = nullptr;
+    int size = 0;
+    int polys = 0;
+    std::string error;
+
+    BakeOutput() = default;
+    BakeOutput(BakeOutput&& o) noexcept : data(std::exchange(o.data, nullptr)), size(o.size), polys(o.polys), error(std::move(o.error)) {}
+    BakeOutput& operator=(BakeOutput&&) = delete;
+    ~BakeOutput() { dtFree(data); }
+};
+
+// A bake begun on a worker before any agent needs the mesh.
+struct Ahead {
+    BakeInput input;
+    std::future<BakeOutput> output;
+    const Scene* scene = nullptr;
+    unsigned generation = 0;
+
+    bool pending() const { return output.valid(); }
+    void Drop() {
+        if (output.valid()) output.get();
+        input = {};
+        scene = nullptr;
+    }
+};
+
+Ahead& Pending() {
+    static Ahead a;
+    return a;
+}
+
+BakeInput Gather() {
+    BakeInput in;
+    in.settings = NavMesh::settings;
     for (Collider* c : FindObjectsOfType<Collider>()) {
         if (!c->enabled() || c->isTrigger || c->attachedRigidbody() || dynamic_cast<CharacterController*>(c)) continue;
         // An agent's own colliders walk with it; baked, they would cut a hole where it stands.
         if (c->GetComponentInParent<NavMeshAgent>()) continue;
-        if (!(s.layerMask & (1 << c->gameObject().layer()))) continue;
-        c->AppendWorldTriangles(verts, tris);
+        if (!(in.settings.layerMask & (1 << c->gameObject().layer()))) continue;
+        c->AppendWorldTriangles(in.verts, in.tris);
     }
-    if (tris.empty()) return Fail(error, "no static colliders to walk on in the active scene");
+    return in;
+}
+
+BakeOutput Failed(BakeOutput out, const std::string& what) {
+    out.error = what;
+    return out;
+}
+
+// Recast and Detour's building alone: it touches nothing but its input, so it may run on a worker.
+BakeOutput Build(const BakeInput& in) {
+    BakeOutput out;
+    const NavMeshBuildSettings& s = in.settings;
+    if (in.tris.empty()) return Failed(std::move(out), "no static colliders to walk on in the active scene");
 
     rcConfig cfg{};
     cfg.cs = s.cellSize;
@@ -119,19 +181,19 @@ bool NavMesh::Bake(std::string* error) {
     cfg.maxVertsPerPoly = 6;
     cfg.detailSampleDist = 6 * cfg.cs;
     cfg.detailSampleMaxError = cfg.ch;
-    const float* vp = &verts[0].x;
-    const int nv = int(verts.size()), nt = int(tris.size() / 3);
+    const float* vp = &in.verts[0].x;
+    const int nv = int(in.verts.size()), nt = int(in.tris.size() / 3);
     rcCalcBounds(vp, nv, cfg.bmin, cfg.bmax);
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
     rcContext ctx(false);
     HeightfieldPtr solid(rcAllocHeightfield());
     if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-        return Fail(error, "the height field could not be made");
+        return Failed(std::move(out), "the height field could not be made");
     std::vector<unsigned char> areas(size_t(nt), 0);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, vp, nv, tris.data(), nt, areas.data());
-    if (!rcRasterizeTriangles(&ctx, vp, nv, tris.data(), areas.data(), nt, *solid, cfg.walkableClimb))
-        return Fail(error, "the colliders could not be rasterized");
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, vp, nv, in.tris.data(), nt, areas.data());
+    if (!rcRasterizeTriangles(&ctx, vp, nv, in.tris.data(), areas.data(), nt, *solid, cfg.walkableClimb))
+        return Failed(std::move(out), "the colliders could not be rasterized");
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
@@ -140,17 +202,17 @@ bool NavMesh::Bake(std::string* error) {
     if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf) ||
         !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) || !rcBuildDistanceField(&ctx, *chf) ||
         !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
-        return Fail(error, "the walkable regions could not be found");
+        return Failed(std::move(out), "the walkable regions could not be found");
     ContoursPtr cset(rcAllocContourSet());
     if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
-        return Fail(error, "the region outlines could not be traced");
+        return Failed(std::move(out), "the region outlines could not be traced");
     PolyMeshPtr pmesh(rcAllocPolyMesh());
     if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh))
-        return Fail(error, "the polygons could not be built");
+        return Failed(std::move(out), "the polygons could not be built");
     DetailPtr dmesh(rcAllocPolyMeshDetail());
     if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
-        return Fail(error, "the detail heights could not be sampled");
-    if (pmesh->npolys == 0) return Fail(error, "no floor wide enough for an agent of radius " + std::to_string(s.agentRadius));
+        return Failed(std::move(out), "the detail heights could not be sampled");
+    if (pmesh->npolys == 0) return Failed(std::move(out), "no floor wide enough for an agent of radius " + std::to_string(s.agentRadius));
     for (int i = 0; i < pmesh->npolys; ++i)
         if (pmesh->areas[i] == RC_WALKABLE_AREA) pmesh->flags[i] = kWalkableFlag;
 
@@ -175,16 +237,24 @@ bool NavMesh::Bake(std::string* error) {
     params.cs = cfg.cs;
     params.ch = cfg.ch;
     params.buildBvTree = true;
-    unsigned char* data = nullptr;
-    int dataSize = 0;
-    if (!dtCreateNavMeshData(&params, &data, &dataSize)) return Fail(error, "the navigation data could not be made");
+    if (!dtCreateNavMeshData(&params, &out.data, &out.size)) return Failed(std::move(out), "the navigation data could not be made");
+    out.polys = pmesh->npolys;
+    return out;
+}
 
+// Makes the built data the active scene's mesh.
+bool Adopt(BakeOutput out, std::string* error) {
+    Baked& b = State();
+    b.Free();
+    b.stale = false;
+    if (!out.error.empty()) return Fail(error, out.error);
     b.mesh = dtAllocNavMesh();
-    if (!b.mesh || dtStatusFailed(b.mesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
-        if (!b.mesh) dtFree(data);
+    if (!b.mesh || dtStatusFailed(b.mesh->init(out.data, out.size, DT_TILE_FREE_DATA))) {
         b.Free();
         return Fail(error, "the navigation mesh could not be set up");
     }
+    // The mesh owns the data now.
+    out.data = nullptr;
     b.query = dtAllocNavMeshQuery();
     if (!b.query || dtStatusFailed(b.query->init(b.mesh, 2048))) {
         b.Free();
@@ -193,20 +263,60 @@ bool NavMesh::Bake(std::string* error) {
     b.filter.setIncludeFlags(kWalkableFlag);
     b.filter.setExcludeFlags(0);
     b.scene = &World::Get().activeScene();
-    b.polys = pmesh->npolys;
+    b.polys = out.polys;
     return true;
 }
+
+// The mesh baked ahead for the active scene, when it is what a bake now would make.
+std::optional<BakeOutput> TakeAhead() {
+    Ahead& a = Pending();
+    if (!a.pending()) return std::nullopt;
+    const bool current = a.scene == &World::Get().activeScene() && a.generation == State().generation && a.input == Gather();
+    if (!current) {
+        a.Drop();
+        return std::nullopt;
+    }
+    BakeOutput out = a.output.get();
+    a.Drop();
+    return out;
+}
+}  // namespace
+
+bool NavMesh::Bake(std::string* error) {
+    Install();
+    Pending().Drop();
+    return Adopt(Build(Gather()), error);
+}
+
+void NavMesh::BakeAhead() {
+    Install();
+    Ahead& a = Pending();
+    a.Drop();
+    Baked& b = State();
+    if (b.query && !b.stale && b.scene == &World::Get().activeScene()) return;
+    a.input = Gather();
+    a.scene = &World::Get().activeScene();
+    a.generation = b.generation;
+    a.output = std::async(std::launch::async, [&a] { return Build(a.input); });
+}
+
+bool NavMesh::bakingAhead() { return Pending().pending(); }
 
 bool NavMesh::EnsureBaked() {
     Baked& b = State();
     if (b.query && !b.stale && b.scene == &World::Get().activeScene()) return true;
     std::string error;
-    if (Bake(&error)) return true;
+    Install();
+    std::optional<BakeOutput> ahead = TakeAhead();
+    if (ahead ? Adopt(std::move(*ahead), &error) : Bake(&error)) return true;
     Debug::LogWarning("NavMesh: " + error + "; agents stand still");
     return false;
 }
 
-void NavMesh::Clear() { State().Free(); }
+void NavMesh::Clear() {
+    Pending().Drop();
+    State().Free();
+}
 
 bool NavMesh::isBaked() { return State().query != nullptr; }
 

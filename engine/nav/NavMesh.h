@@ -18,6 +18,8 @@ struct NavMeshBuildSettings {
     float cellHeight = 0.02f;
     // Layers whose static colliders are walkable ground or obstacles.
     int layerMask = -1;
+
+    bool operator==(const NavMeshBuildSettings&) const = default;
 };
 
 // The navigation mesh of the active scene, baked from its static, solid colliders (those without
@@ -31,6 +33,11 @@ public:
     static bool Bake(std::string* error = nullptr);
     // Bakes unless a mesh of the active scene exists already.
     static bool EnsureBaked();
+    // Begins baking the active scene on a worker, for a scene that will want paths soon. The
+    // first need adopts the result if the walkable colliders are still those it was begun with
+    // (and bakes anew if not); until then the scene counts as not baked.
+    static void BakeAhead();
+    static bool bakingAhead();
     static void Clear();
     static bool isBaked();
     static int polygonCount();

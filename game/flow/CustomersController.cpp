@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/data/Reflect.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
@@ -74,6 +75,8 @@ Customer* CustomersController::NextTemplate() {
     if (!c) Debug::LogError("SpawnCustomer: customer " + std::to_string(index) + " of day " + std::to_string(day) + " is missing");
     return c;
 }
+
+void CustomersController::PrepareForGuests() { NavMesh::BakeAhead(); }
 
 void CustomersController::SpawnCustomer() {
     // A customer still walking out finishes its way to the door beside the new one.

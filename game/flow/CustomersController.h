@@ -36,6 +36,9 @@ public:
 
     // Creates the next customer now; also the named delayed call "SpawnCustomer".
     void SpawnCustomer();
+    // Bakes the floor for the guests' walks on a worker while the day fades in, so that the first
+    // guest's path does not wait for it.
+    void PrepareForGuests();
     // The current customer has left: schedules the next one or ends the day.
     void NextCustomer();
     // Schedules "SpawnCustomer" without advancing the day's index.

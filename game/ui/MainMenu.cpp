@@ -231,6 +231,9 @@ Task MainMenu::fadeNextDayScreen(std::string textToShow, bool skipFadeIn) {
     }
     FadeScreen::SetAlpha(0);
     FadeScreen::SetBlocking(false);
+    // The day has set its kitchen out (what the mode shows or hides): the floor is as the guests
+    // will find it.
+    if (CustomersController* queue = CustomersController::instance) queue->PrepareForGuests();
 
     if (endlessLike) {
         fadeNextDayScreenCor = {};

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/nav/NavMesh.h"
@@ -126,6 +128,71 @@ TEST_F(NavMeshTest, AnAgentsOwnColliderLeavesNoHoleWhereItStands) {
     EXPECT_FALSE(guest->pathPending());
     Seconds(4);
     EXPECT_LT(Vector3::Distance(guest->transform().position(), {3, 0, -3}), 0.05f);
+}
+
+// What can happen to the walkable scene between a bake begun ahead and the first path.
+struct AheadCase {
+    const char* name;
+    std::function<void(SceneObject& wall)> change;
+    bool movesThePath;
+};
+
+TEST_F(NavMeshTest, AMeshBakedAheadIsKeptOnlyWhileTheFloorIsAsItWasBegun) {
+    const AheadCase cases[] = {
+        {"nothing changes", [](SceneObject&) {}, false},
+        {"the gap is closed", [](SceneObject&) { Box("Plug", {5, 0.75f, 0}, {2, 1.5f, 0.3f}); }, true},
+        {"the wall moves over", [](SceneObject& w) { w.transform().SetPosition({1, 0.75f, 0}); }, true},
+        {"the wall is switched off", [](SceneObject& w) { w.GetComponent<BoxCollider>()->SetEnabled(false); }, true},
+        {"the agents get wider", [](SceneObject&) { NavMesh::settings.agentRadius = 0.9f; }, true},
+    };
+    const Vector3 from(-3, 0, -3), to(-3, 0, 3);
+    for (const AheadCase& c : cases) {
+        World::Get().Reset();
+        NavMesh::Clear();
+        NavMesh::settings = NavMeshBuildSettings{};
+        Box("Floor", {0, -0.5f, 0}, {12, 1, 12});
+        SceneObject* wall = Box("Wall", {-1, 0.75f, 0}, {10, 1.5f, 0.3f});
+        std::vector<Vector3> before, kept, fresh;
+        ASSERT_TRUE(NavMesh::Bake()) << c.name;
+        ASSERT_TRUE(NavMesh::CalculatePath(from, to, before)) << c.name;
+        NavMesh::Clear();
+
+        NavMesh::BakeAhead();
+        EXPECT_TRUE(NavMesh::bakingAhead()) << c.name;
+        // Until a path is asked for, the scene reads as not baked, as without the bake ahead.
+        EXPECT_FALSE(NavMesh::isBaked()) << c.name;
+        c.change(*wall);
+        NavMesh::CalculatePath(from, to, kept);
+        EXPECT_FALSE(NavMesh::bakingAhead()) << c.name;
+        EXPECT_TRUE(NavMesh::isBaked()) << c.name;
+
+        ASSERT_TRUE(NavMesh::Bake()) << c.name;
+        NavMesh::CalculatePath(from, to, fresh);
+        ASSERT_FALSE(fresh.empty()) << c.name;
+        EXPECT_EQ(kept.size(), fresh.size()) << c.name;
+        for (size_t i = 0; i < std::min(kept.size(), fresh.size()); ++i)
+            EXPECT_EQ(Vector3::Distance(kept[i], fresh[i]), 0.0f) << c.name << ": corner " << i;
+        const bool moved = before.size() != fresh.size() || Vector3::Distance(before.back(), fresh.back()) > 0.01f ||
+                           Vector3::Distance(before[1], fresh[1]) > 0.01f;
+        EXPECT_EQ(moved, c.movesThePath) << c.name << ": the change " << (moved ? "moved" : "kept") << " the way";
+    }
+}
+
+TEST_F(NavMeshTest, ABakeAheadIsDroppedByAnExplicitBakeAndByClear) {
+    std::vector<Vector3> corners;
+    NavMesh::BakeAhead();
+    ASSERT_TRUE(NavMesh::bakingAhead());
+    NavMesh::Clear();
+    EXPECT_FALSE(NavMesh::bakingAhead());
+    EXPECT_FALSE(NavMesh::isBaked());
+
+    NavMesh::BakeAhead();
+    Box("Plug", {5, 0.75f, 0}, {2, 1.5f, 0.3f});
+    ASSERT_TRUE(NavMesh::Bake());
+    EXPECT_FALSE(NavMesh::bakingAhead());
+    // The explicit bake saw the plug: the far side is out of reach.
+    ASSERT_TRUE(NavMesh::CalculatePath({-3, 0, -3}, {-3, 0, 3}, corners));
+    EXPECT_LT(corners.back().z, 0.0f);
 }
 
 }  // namespace
