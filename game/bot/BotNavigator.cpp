@@ -81,11 +81,13 @@ Vector2 BotNavigator::TurnsToLook(const Vector3& point) {
 void BotNavigator::BeginThinking() {
     thinking_ = true;
     obstacles_.clear();
+    found_.clear();
 }
 
 void BotNavigator::EndThinking() {
     thinking_ = false;
     obstacles_.clear();
+    found_.clear();
 }
 
 bool BotNavigator::IsObstacle(const Collider* c, const SceneObject* self) {
@@ -230,16 +232,31 @@ bool BotNavigator::FindPath(const Vector3& from, const Vector3& goal, std::vecto
     return true;
 }
 
+bool BotNavigator::KnownOrFindPath(const Vector3& from, const Vector3& goal, std::vector<Vector3>& out) {
+    if (!thinking_) return FindPath(from, goal, out);
+    auto same = [](const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    for (const FoundPath& f : found_)
+        if (same(f.from, from) && same(f.goal, goal)) {
+            // A search that fails leaves `out` as it was.
+            if (f.found) out = f.way;
+            return f.found;
+        }
+    bool found = FindPath(from, goal, out);
+    found_.push_back({from, goal, found, found ? out : std::vector<Vector3>{}});
+    return found;
+}
+
 bool BotNavigator::Plan(const Vector3& goal) {
     Vector3 feet = Feet();
     if (!haveFloor_ || std::fabs(feet.y - floorY_) > 0.25f) {
         cells_.Clear();
+        ForgetFoundPaths();
         floorY_ = feet.y;
         haveFloor_ = true;
     }
     goal_ = goal;
     next_ = 0;
-    havePath_ = FindPath(feet, goal, path_);
+    havePath_ = KnownOrFindPath(feet, goal, path_);
     return havePath_;
 }
 
@@ -247,11 +264,12 @@ float BotNavigator::PathLength(const Vector3& goal) {
     Vector3 feet = Feet();
     if (!haveFloor_ || std::fabs(feet.y - floorY_) > 0.25f) {
         cells_.Clear();
+        ForgetFoundPaths();
         floorY_ = feet.y;
         haveFloor_ = true;
     }
     std::vector<Vector3> way;
-    if (!FindPath(feet, goal, way)) return -1;
+    if (!KnownOrFindPath(feet, goal, way)) return -1;
     float len = 0;
     Vector3 at(feet.x, floorY_, feet.z);
     for (const Vector3& p : way) {
@@ -271,6 +289,7 @@ void BotNavigator::Abandon() {
 void BotNavigator::Reset() {
     Abandon();
     cells_.Clear();
+    ForgetFoundPaths();
     reachOver_.clear();
     haveFloor_ = false;
 }
@@ -324,6 +343,7 @@ BotNavigator::Result BotNavigator::Steer(BotHands& hands, const Vector3& goal, f
         Vector3 ahead = feet + (to.magnitude() > 0 ? to.normalized() : Vector3::forward) * kCell;
         Cell c = CellOf(ahead);
         cells_(c.x, c.z) = kBlocked;
+        ForgetFoundPaths();
         stuckTime_ = 0;
         lastProgressPos_ = feet;
         if (++stuckCount_ > kMaxStuck || !Plan(goal)) {

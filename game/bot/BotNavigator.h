@@ -40,6 +40,8 @@ public:
     bool CanReachOver(const Vector3& p, float reach);
     // The length of the way from the player to `goal`, or a negative number without one.
     float PathLength(const Vector3& goal);
+    // The corners of the way Steer follows now (empty without one).
+    const std::vector<Vector3>& plannedPath() const { return path_; }
 
     static Vector3 Feet();
     static Vector3 Eye();
@@ -61,6 +63,10 @@ private:
     bool ClearLine(const Vector3& a, const Vector3& b);
     bool IsObstacle(const Collider* c, const SceneObject* self);
     bool FindPath(const Vector3& from, const Vector3& goal, std::vector<Vector3>& out);
+    // FindPath, answered from the ways already found in this thinking: the grid and the world
+    // stand still while the bot thinks, so the same ends give the same way.
+    bool KnownOrFindPath(const Vector3& from, const Vector3& goal, std::vector<Vector3>& out);
+    void ForgetFoundPaths() { found_.clear(); }
 
     static constexpr float kCell = 0.15f;
     CellMap<uint8_t> cells_;
@@ -105,4 +111,10 @@ private:
     bool thinking_ = false;
     const SceneObject* obstacleSelf_ = nullptr;
     std::unordered_map<const Collider*, bool> obstacles_;
+    struct FoundPath {
+        Vector3 from, goal;
+        bool found;
+        std::vector<Vector3> way;
+    };
+    std::vector<FoundPath> found_;
 };
