@@ -14,6 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshDetour.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneObject.h"
@@ -321,6 +322,8 @@ void NavMesh::Clear() {
 bool NavMesh::isBaked() { return State().query != nullptr; }
 
 int NavMesh::polygonCount() { return State().polys; }
+
+const dtNavMesh* NavMeshDetour::Mesh() { return State().mesh; }
 
 bool NavMesh::SamplePosition(const Vector3& position, Vector3& hit, float maxDistance) {
     if (!EnsureBaked()) return false;
