@@ -570,7 +570,7 @@ SceneRenderer::DecalView SceneRenderer::ViewOfDecals(const Material& m) const {
     v.screen = cameraUniforms_.screen;
     std::shared_ptr<Texture> tex = m.mainTexture();
     if (tex) {
-        v.texture = tex.get();
+        v.texture = tex->gpuId();
         v.textureVersion = tex->image.version;
         v.filter = int(tex->filter);
         v.wrap = int(tex->wrap);
@@ -585,7 +585,7 @@ SceneRenderer::DecalViewInput SceneRenderer::DecalViewOf(const Camera& cam, cons
 }
 
 SceneRenderer::DecalMaterialInput SceneRenderer::DecalMaterialOf(const Material& m) {
-    return {&m, m.shader(), m.mainTexture().get(), m.color(), m.GetFloat(kDrawOrder), m.GetFloat(kAngleFade)};
+    return {&m, m.shader(), m.mainTexture().get(), m.color(), m.GetFloat(kDrawOrder), m.GetFloat(kAngleFade), m.id()};
 }
 
 bool SceneRenderer::DecalsAsLastTime(const Camera& cam, const CameraTarget& t) {

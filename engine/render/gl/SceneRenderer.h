@@ -78,7 +78,7 @@ private:
     struct DecalView {
         Matrix4x4 invViewProj;
         Vector4 screen;
-        const class Texture* texture = nullptr;
+        uint64_t texture = 0;  // its gpuId: a later texture may take a freed one's address
         uint32_t textureVersion = 0;
         int filter = 0, wrap = 0;
         float angleFade = 0;
@@ -110,6 +110,7 @@ private:
         const Texture* texture;
         Color colour;
         float order, angleFade;
+        uint64_t id;
         bool operator==(const DecalMaterialInput&) const = default;
     };
     struct DecalViewInput {

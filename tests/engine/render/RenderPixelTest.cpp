@@ -322,6 +322,11 @@ TEST_F(RenderFixture, DecalsKeptFromTheLastFrameShowWhatADrawAfreshShows) {
          [](std::vector<DecalProjector*>&, MeshRenderer&, MeshRenderer& box, Texture&) { box.transform().SetPosition({-0.9f, 0.4f, 0.2f}); }},
         {"the floor raised under the marks", true,
          [](std::vector<DecalProjector*>&, MeshRenderer& floor, MeshRenderer&, Texture&) { floor.transform().SetPosition({0, 0.2f, 0}); }},
+        {"the marks given another pattern", true,
+         [](std::vector<DecalProjector*>& marks, MeshRenderer&, MeshRenderer&, Texture&) {
+             auto stripes = std::make_shared<Texture>(TextureGenerator::Noise(16, Color(0.2f, 1, 1, 0.3f), Color(1, 1, 0.2f, 1), 4, 2, 9));
+             for (DecalProjector* d : marks) d->material->SetMainTexture(stripes);
+         }},
         {"the marks' pattern repainted", true,
          [](std::vector<DecalProjector*>&, MeshRenderer&, MeshRenderer&, Texture& pattern) {
              for (size_t i = 0; i < pattern.image.rgba.size(); i += 4) pattern.image.rgba[i] = 0;
