@@ -8,7 +8,7 @@
 void Behaviour::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    SceneObject::NoteHierarchyChange();
+    gameObject().NoteChange();
     World::Get().OnBehaviourEnabled(*this, enabled);
 }
 

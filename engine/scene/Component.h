@@ -19,6 +19,9 @@ public:
 
     // The registered type of the most derived class; null for an unregistered one.
     const TypeInfo* typeInfo() const;
+    // Whether it makes its object and everything below it part of an interface, whose
+    // caches follow SceneObject::interfaceChanges (canvases, layout items).
+    virtual bool holdsInterface() const { return false; }
 
 protected:
     Component() = default;

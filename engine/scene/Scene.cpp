@@ -21,7 +21,7 @@ std::unique_ptr<SceneObject> Scene::DetachRoot(SceneObject* obj) {
     if (it == roots_.end()) return nullptr;
     auto out = std::move(*it);
     roots_.erase(it);
-    SceneObject::NoteHierarchyChange();
+    obj->NoteChange();
     return out;
 }
 

@@ -6,7 +6,7 @@
 SceneObject::SceneObject(std::string n) : name(std::move(n)) { transform_ = AddComponent<Transform>(); }
 
 SceneObject::~SceneObject() {
-    NoteHierarchyChange();
+    NoteChange();
     // Children go first so that nothing below outlives the object it hangs from.
     children_.clear();
     components_.clear();
@@ -28,7 +28,7 @@ void SceneObject::RefreshActive(bool parentActive) {
     bool now = parentActive && activeSelf_ && scene_ && scene_->live() && !destroyRequested();
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
-    NoteHierarchyChange();
+    NoteChange();
     if (now) World::Get().OnActivated(*this);
     else World::Get().OnDeactivated(*this);
     // Callbacks may have changed our state again; children follow what it is now.
@@ -36,7 +36,10 @@ void SceneObject::RefreshActive(bool parentActive) {
 }
 
 void SceneObject::SetSceneRecursive(Scene* s) {
-    NoteHierarchyChange();
+    // Every way of placing an object passes here, parents before children.
+    if (!inInterface_ && parent_ && parent_->inInterface_) inInterface_ = true;
+    for (size_t i = 0; i < components_.size() && !inInterface_; ++i) inInterface_ = components_[i]->holdsInterface();
+    NoteChange();
     scene_ = s;
     for (auto& c : children_) c->SetSceneRecursive(s);
 }
@@ -45,9 +48,15 @@ Component* SceneObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));
-    NoteHierarchyChange();
+    if (raw->holdsInterface()) MarkInterface();
+    NoteChange();
     World::Get().OnComponentAttached(*raw);
     return raw;
+}
+
+void SceneObject::MarkInterface() {
+    inInterface_ = true;
+    for (auto& c : children_) c->MarkInterface();
 }
 
 SceneObject* SceneObject::Find(const std::string& path) const {

@@ -22,9 +22,23 @@ public:
     // Counts every SetLayer on any object: a system that copies layers can tell that none changed.
     static uint64_t layerChanges() { return layerChanges_; }
     // Counts every change of which objects and components there are, where they hang, and
-    // whether they are active or enabled: caches of the hierarchy are current while it stays.
+    // whether they are active or enabled, made at or under an object that holds an interface
+    // component (Component::holdsInterface) or in the scenes themselves: caches of the
+    // interface are current while it stays.
+    static uint64_t interfaceChanges() { return interfaceChanges_; }
+    // The same changes made anywhere.
     static uint64_t hierarchyChanges() { return hierarchyChanges_; }
-    static void NoteHierarchyChange() { ++hierarchyChanges_; }
+    static void NoteInterfaceChange() {
+        ++interfaceChanges_;
+        ++hierarchyChanges_;
+    }
+    // Counts a change of this object, for the interface's caches too if it is part of an
+    // interface. Once part of one it stays so, wherever it goes: a change that takes it out
+    // still counts.
+    void NoteChange() const {
+        ++hierarchyChanges_;
+        if (inInterface_) ++interfaceChanges_;
+    }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -111,7 +125,10 @@ private:
     Transform* transform_ = nullptr;
     int layer_ = 0;
     static inline uint64_t layerChanges_ = 0;
+    static inline uint64_t interfaceChanges_ = 0;
     static inline uint64_t hierarchyChanges_ = 0;
+    bool inInterface_ = false;
+    void MarkInterface();
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // true once it sits active in a live scene hierarchy
 };

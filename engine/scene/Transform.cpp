@@ -152,7 +152,7 @@ void Transform::SetSiblingIndex(int index) {
     auto list = SiblingList(gameObject());
     if (!list) return;
     int cur = GetSiblingIndex();
-    SceneObject::NoteHierarchyChange();
+    gameObject().NoteChange();
     index = std::clamp(index, 0, int(list->size()) - 1);
     auto item = std::move((*list)[size_t(cur)]);
     list->erase(list->begin() + cur);
@@ -176,7 +176,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vector3 ws = lossyScale();
 
     std::unique_ptr<SceneObject> owned;
-    SceneObject::NoteHierarchyChange();
+    self.NoteChange();
     if (auto old = self.parentObject()) {
         auto& ch = old->children_;
         auto it = std::find_if(ch.begin(), ch.end(), [&](auto& p) { return p.get() == &self; });

@@ -258,6 +258,7 @@ SceneObject* World::Instantiate(const SceneObject& original, Transform* parent) 
         SceneObject& p = parent->gameObject();
         raw->parent_ = &p;
         p.children_.push_back(std::move(obj));
+        if (p.inInterface_) raw->MarkInterface();  // placed before it had its parent
         raw->RefreshActive(p.activeInHierarchy());
     } else {
         // A copy of a child becomes a root where the original stands in the world.
@@ -282,6 +283,7 @@ SceneObject* World::Instantiate(const SceneObject& original, const Vector3& posi
         SceneObject& p = parent->gameObject();
         raw->parent_ = &p;
         p.children_.push_back(std::move(obj));
+        if (p.inInterface_) raw->MarkInterface();  // placed before it had its parent
     } else {
         scene->AddRoot(std::move(obj));
     }
@@ -365,7 +367,7 @@ void World::TearDown(SceneObject& obj) {
     for (size_t i = 0; i < obj.children_.size(); ++i) TearDown(*obj.children_[i]);
     for (size_t i = obj.components_.size(); i-- > 0;) TearDownComponent(*obj.components_[i]);
     obj.activeInHierarchy_ = false;
-    SceneObject::NoteHierarchyChange();
+    obj.NoteChange();
 }
 
 void World::TearDownRoots(Scene& scene) {
@@ -381,8 +383,8 @@ void World::DestroyNow(Object* obj) {
         if (auto p = so->parentObject()) {
             auto& ch = p->children_;
             auto it = std::find_if(ch.begin(), ch.end(), [&](auto& u) { return u.get() == so; });
+            so->NoteChange();
             if (it != ch.end()) ch.erase(it);
-            SceneObject::NoteHierarchyChange();
         } else if (so->scene()) {
             so->scene()->DetachRoot(so);  // the returned owner frees it here
         }
@@ -396,8 +398,8 @@ void World::DestroyNow(Object* obj) {
         TearDownComponent(*c);
         auto& comps = c->gameObject().components_;
         auto it = std::find_if(comps.begin(), comps.end(), [&](auto& u) { return u.get() == c; });
+        c->gameObject().NoteChange();
         if (it != comps.end()) comps.erase(it);
-        SceneObject::NoteHierarchyChange();
     }
 }
 
@@ -433,7 +435,7 @@ void World::SwapScene() {
     // Torn down now, freed once no hook of this frame can still be running on them.
     retired_.push_back(std::move(active_));
     active_ = std::move(next);
-    SceneObject::NoteHierarchyChange();
+    SceneObject::NoteInterfaceChange();
     if (!stepping_) retired_.clear();
     Compact();
     // Awake may move a root to the kept scene (DontDestroyOnLoad) or add roots: walk a snapshot.

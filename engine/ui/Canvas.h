@@ -12,6 +12,7 @@ enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 // canvas is a rectangle (its RectTransform's sizeDelta) placed by its Transform.
 class Canvas : public Behaviour, public Registered<Canvas> {
 public:
+    bool holdsInterface() const override { return true; }
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
     CanvasScaleMode scaleMode = CanvasScaleMode::ConstantPixelSize;

@@ -16,6 +16,7 @@ struct RectOffset {
 // LayoutRebuilder::ForceRebuildLayoutImmediate.
 class LayoutGroup : public Behaviour, public Registered<LayoutGroup> {
 public:
+    bool holdsInterface() const override { return true; }
     RectOffset padding;
     float spacing = 0;
     TextAnchor childAlignment = TextAnchor::UpperLeft;

@@ -100,7 +100,7 @@ void Capture(const UITree& tree, LayoutInputs& out) {
 // The inputs after the last pass, and whether that pass left them as it found them.
 struct LastPass {
     bool settled = false;
-    uint64_t version = 0;
+    uint64_t builds = 0;
     LayoutInputs seen, now;
 };
 }  // namespace
@@ -126,7 +126,7 @@ void LayoutRebuilder::RebuildAll() {
     const bool watched = !tree.layoutOutsideCanvases();
     if (watched) {
         Capture(tree, last.now);
-        if (last.settled && last.version == tree.version() && last.now == last.seen) return;
+        if (last.settled && last.builds == tree.builds() && last.now == last.seen) return;
     }
     Run(tree.layoutItems());
     ++passes_;
@@ -134,5 +134,5 @@ void LayoutRebuilder::RebuildAll() {
     if (!watched) return;
     Capture(tree, last.seen);
     last.settled = last.seen == last.now;
-    last.version = tree.version();
+    last.builds = tree.builds();
 }

@@ -59,11 +59,16 @@ void Selectable::OnDisable() {
 
 bool Selectable::IsInteractable() const {
     if (!interactable) return false;
-    for (const SceneObject* o = &gameObject(); o; o = o->parentObject())
-        if (auto g = o->GetComponent<CanvasGroup>()) {
-            if (!g->interactable) return false;
-            if (g->ignoreParentGroups) break;
-        }
+    if (groupsAt_ != SceneObject::hierarchyChanges()) {
+        groups_.clear();
+        for (const SceneObject* o = &gameObject(); o; o = o->parentObject())
+            if (auto g = o->GetComponent<CanvasGroup>()) groups_.push_back(g);
+        groupsAt_ = SceneObject::hierarchyChanges();
+    }
+    for (const CanvasGroup* g : groups_) {
+        if (!g->interactable) return false;
+        if (g->ignoreParentGroups) break;
+    }
     return true;
 }
 

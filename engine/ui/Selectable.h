@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -6,6 +7,7 @@
 #include "engine/ui/EventData.h"
 
 class Graphic;
+class CanvasGroup;
 class Selectable;
 
 enum class NavigationMode { None, Horizontal, Vertical, Automatic, Explicit };
@@ -78,4 +80,8 @@ protected:
 
 private:
     bool pointerInside_ = false, pointerDown_ = false, selected_ = false;
+    // The canvas groups at and above it, nearest first, kept while the hierarchy stays: every
+    // control asks whether it is interactable each frame.
+    mutable std::vector<const CanvasGroup*> groups_;
+    mutable uint64_t groupsAt_ = ~uint64_t(0);
 };

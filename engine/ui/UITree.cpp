@@ -19,10 +19,14 @@ UITree& UITree::Get() {
 }
 
 void UITree::Refresh() {
-    const uint64_t now = SceneObject::hierarchyChanges();
-    if (built_ && version_ == now) return;
-    Build();
-    built_ = true;
+    const uint64_t hierarchy = SceneObject::hierarchyChanges();
+    if (builds_ > 0 && hierarchy == hierarchyVersion_) return;
+    hierarchyVersion_ = hierarchy;
+    std::vector<Canvas*> canvases = Registered<Canvas>::LiveInHierarchyOrder();
+    const uint64_t now = SceneObject::interfaceChanges();
+    if (builds_ > 0 && version_ == now && canvases == canvases_) return;
+    Build(std::move(canvases));
+    ++builds_;
     version_ = now;
 }
 
@@ -58,11 +62,12 @@ void UITree::Add(SceneObject& obj) {
     nodes_[at].end = int(nodes_.size());
 }
 
-void UITree::Build() {
+void UITree::Build(std::vector<Canvas*> canvases) {
     nodes_.clear();
     graphics_.clear();
     roots_.clear();
-    for (Canvas* c : Registered<Canvas>::LiveInHierarchyOrder()) {
+    canvases_ = std::move(canvases);
+    for (Canvas* c : canvases_) {
         if (!c->isRootCanvas()) continue;
         roots_.push_back({c, int(nodes_.size())});
         Add(c->gameObject());

@@ -16,9 +16,9 @@ class TextGraphic;
 
 // The interface as the frame's passes walk it: every active object under a live root canvas in
 // walk order, with the components those passes ask of it, and the layout items in the order
-// they run. It is rebuilt only after the hierarchy changed (SceneObject::hierarchyChanges), so a
-// frame in which nothing was made, destroyed, moved, shown, hidden, enabled or disabled looks no
-// component up.
+// they run. It is rebuilt only after a change that can reach it (SceneObject::interfaceChanges)
+// or a change of the live canvases or their order, so a frame in which nothing of the interface
+// was made, destroyed, moved, shown, hidden, enabled or disabled looks no component up.
 class UITree {
 public:
     // One object; its descendants follow it, up to `end`. Each pointer is what GetComponent
@@ -45,7 +45,7 @@ public:
     };
 
     static UITree& Get();
-    // Rebuilds the tree if the hierarchy changed since it was built.
+    // Rebuilds the tree if something it holds may have changed since it was built.
     void Refresh();
 
     const std::vector<Node>& nodes() const { return nodes_; }
@@ -57,11 +57,11 @@ public:
     const std::vector<Behaviour*>& layoutItems() const { return layoutItems_; }
     // Whether some layout item hangs under no canvas (its inputs are not in the tree).
     bool layoutOutsideCanvases() const { return layoutOutsideCanvases_; }
-    // The hierarchy's change count the tree was built at.
-    uint64_t version() const { return version_; }
+    // How many times the tree was built: what was read from it before is current while it stays.
+    uint64_t builds() const { return builds_; }
 
 private:
-    void Build();
+    void Build(std::vector<Canvas*> canvases);
     void Add(SceneObject& obj);
     void CollectLayoutItems();
 
@@ -70,6 +70,9 @@ private:
     std::vector<Root> roots_;
     std::vector<Behaviour*> layoutItems_;
     bool layoutOutsideCanvases_ = false;
-    bool built_ = false;
-    uint64_t version_ = 0;
+    uint64_t builds_ = 0;
+    uint64_t version_ = 0, hierarchyVersion_ = 0;
+    // The live canvases in hierarchy order when built: their order can change with objects
+    // outside any interface (an earlier sibling of a canvas's root destroyed).
+    std::vector<Canvas*> canvases_;
 };

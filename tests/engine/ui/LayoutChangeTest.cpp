@@ -8,6 +8,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/TextGraphic.h"
+#include "engine/ui/UITree.h"
 #include "tests/engine/ui/UITestFixture.h"
 
 namespace {
@@ -35,6 +36,8 @@ struct Panel {
     Text* title = nullptr;
     SceneObject* rowA = nullptr;
     SceneObject* rowB = nullptr;
+    SceneObject* prop = nullptr;  // a scene object outside the interface
+    SceneObject* sign = nullptr;  // a canvas of its own under it
 };
 
 // A panel as wide as the window less a margin, sized to its content: a column of a title text
@@ -156,25 +159,45 @@ TEST_F(LayoutChanges, EachChangeLaysOutWhatDependsOnIt) {
 struct Idle {
     const char* what;
     std::function<void(Panel&)> apply;
+    bool outsideTheInterface;  // the interface's tree must not even be rebuilt
 };
 
 TEST_F(LayoutChanges, NothingThatLayoutReadsChangedLaysNothingOut) {
     const Idle idles[] = {
-        {"no change at all", [](Panel&) {}},
-        {"the same text written again", [](Panel& f) { f.title->text = std::string("Fries"); }},
-        {"the same size written again", [](Panel& f) { f.rowA->GetComponent<LayoutElement>()->preferredHeight = 20; }},
-        {"a row's colour", [](Panel& f) { f.rowA->GetComponent<UIImage>()->color = Color(1, 0, 0, 1); }},
+        {"no change at all", [](Panel&) {}, true},
+        {"the same text written again", [](Panel& f) { f.title->text = std::string("Fries"); }, true},
+        {"the same size written again", [](Panel& f) { f.rowA->GetComponent<LayoutElement>()->preferredHeight = 20; }, true},
+        {"a row's colour", [](Panel& f) { f.rowA->GetComponent<UIImage>()->color = Color(1, 0, 0, 1); }, true},
         {"an object outside the canvas made and moved", [](Panel&) {
              SceneObject* prop = World::Get().CreateObject("Prop");
              prop->transform().SetPosition(Vector3(1, 2, 3));
-         }},
+         },
+         true},
+        {"objects outside the canvas hidden, parented and destroyed", [](Panel&) {
+             SceneObject* a = World::Get().CreateObject("Crate");
+             SceneObject* b = World::Get().CreateObject("Lid", &a->transform());
+             b->AddComponent<UIImage>();  // a graphic outside any canvas is not interface
+             b->SetActive(false);
+             b->transform().SetParent(nullptr, true);
+             World::Get().DestroyImmediate(a);
+         },
+         true},
+        {"a row moved to the end and back", [](Panel& f) {
+             f.rowA->transform().SetAsLastSibling();
+             f.rowA->transform().SetSiblingIndex(1);
+         },
+         false},
     };
     for (const Idle& idle : idles) {
         SCOPED_TRACE(idle.what);
         Settle();
         const std::vector<float> settled = Corners();
+        const uint64_t builds = UITree::Get().builds();
         idle.apply(ui);
         Step();  // a change of the hierarchy may cost one pass: it finds nothing to move
+        if (idle.outsideTheInterface) {
+            EXPECT_EQ(UITree::Get().builds(), builds);
+        }
         const uint64_t passes = LayoutRebuilder::passes();
         for (int i = 0; i < 3; ++i) Step();
         EXPECT_EQ(LayoutRebuilder::passes(), passes);
@@ -207,6 +230,27 @@ TEST_F(LayoutChanges, TheWalkSeesEveryHierarchyChange) {
         {"an image destroyed", [](Panel& f) { World::Get().DestroyImmediate(f.rowB->GetComponent<UIImage>()); }},
         {"a faded group added", [](Panel& f) { f.rowB->AddComponent<CanvasGroup>()->alpha = 0.5f; }},
         {"a row destroyed", [](Panel& f) { World::Get().DestroyImmediate(f.rowA); }},
+        {"a copy of a row made in the panel", [](Panel& f) {
+             World::Get().Instantiate(*f.rowB, Vector3::zero, Quaternion::identity(), &f.panel->transform());
+         }},
+        {"the copy hidden", [](Panel& f) { f.panel->transform().GetChild(f.panel->transform().childCount() - 1)->gameObject().SetActive(false); }},
+        {"a canvas made under a scene object", [](Panel& f) {
+             f.prop = World::Get().CreateObject("Prop");
+             f.sign = World::Get().CreateObject("Sign", &f.prop->transform());
+             f.sign->AddComponent<RectTransform>();
+             f.sign->AddComponent<UIImage>();
+             f.sign->AddComponent<Canvas>()->sortingOrder = 5;
+         }},
+        {"the scene object hidden", [](Panel& f) { f.prop->SetActive(false); }},
+        {"the scene object shown", [](Panel& f) { f.prop->SetActive(true); }},
+        {"an image added to a plain child of the sign", [](Panel& f) {
+             SceneObject* mark = World::Get().CreateObject("Mark", &f.sign->transform());
+             mark->AddComponent<UIImage>();
+         }},
+        {"the scene object destroyed", [](Panel& f) {
+             World::Get().DestroyImmediate(f.prop);
+             f.prop = f.sign = nullptr;
+         }},
     };
     for (const HierarchyEdit& e : edits) {
         SCOPED_TRACE(e.what);
@@ -215,6 +259,7 @@ TEST_F(LayoutChanges, TheWalkSeesEveryHierarchyChange) {
         Step();
         std::vector<Graphic*> want;
         LookedUp(*canvasObj, want);
+        if (ui.sign) LookedUp(*ui.sign, want);
         std::vector<Graphic*> got;
         for (const UISystem::Element& el : UISystem::Get().CollectElements()) {
             got.push_back(el.graphic);
@@ -222,7 +267,9 @@ TEST_F(LayoutChanges, TheWalkSeesEveryHierarchyChange) {
             for (const SceneObject* o = &el.graphic->gameObject(); o; o = o->parentObject())
                 if (auto* g = o->GetComponent<CanvasGroup>()) alpha *= g->alpha;
             EXPECT_FLOAT_EQ(el.alpha, alpha) << el.graphic->gameObject().name;
-            EXPECT_EQ(el.rect.width, el.graphic->rectTransform()->rect().width) << el.graphic->gameObject().name;
+            if (const RectTransform* rt = el.graphic->rectTransform()) {
+                EXPECT_EQ(el.rect.width, rt->rect().width) << el.graphic->gameObject().name;
+            }
         }
         EXPECT_EQ(got, want);
     }
