@@ -255,7 +255,7 @@ const Font::Glyph& Font::GetGlyph(uint32_t glyph, int pixelSize) {
         const unsigned char* src = bm.buffer + ptrdiff_t(row) * bm.pitch;
         for (unsigned col = 0; col < bm.width; ++col) img.pixel(px + kPad + int(col), py + kPad + int(row))[3] = src[col];
     }
-    img.Touch();
+    img.TouchRows(py, py + h);
     g.page = page;
     g.x0 = float(face->glyph->bitmap_left - kPad);
     g.y0 = float(-face->glyph->bitmap_top - kPad);

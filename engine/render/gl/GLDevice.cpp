@@ -224,10 +224,18 @@ GLuint GLDevice::ImageTexture(const Image* img) {
     GpuTexture& g = images_[img];
     g.lastUsed = frame;
     if (g.tex && g.version == img->version && g.width == img->width && g.height == img->height) return g.tex;
-    if (g.tex) glDeleteTextures(1, &g.tex);
-    // Row 0 first: 2D texture coordinates count from the picture's top.
-    g.tex = MakeTexture2D(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, img->width, img->height, img->rgba.data(), FilterMode::Point,
-                          WrapMode::Clamp);
+    if (g.tex && g.width == img->width && g.height == img->height) {
+        // A glyph atlas gains a few rows at a time: send those instead of a new texture of the page.
+        const auto [first, last] = img->RowsChangedSince(g.version);
+        glBindTexture(GL_TEXTURE_2D, g.tex);
+        if (first < last)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, img->width, last - first, GL_RGBA, GL_UNSIGNED_BYTE, img->pixel(0, first));
+    } else {
+        if (g.tex) glDeleteTextures(1, &g.tex);
+        // Row 0 first: 2D texture coordinates count from the picture's top.
+        g.tex = MakeTexture2D(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, img->width, img->height, img->rgba.data(), FilterMode::Point,
+                              WrapMode::Clamp);
+    }
     g.version = img->version;
     g.width = img->width;
     g.height = img->height;

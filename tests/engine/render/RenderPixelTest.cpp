@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -472,6 +473,57 @@ TEST_F(RenderFixture, ScreenCommandsDrawInPixelsFromTheTopLeftAndClip) {
     EXPECT_TRUE(Near(At(img, 202, 12), Color(1, 0, 1)));
     EXPECT_TRUE(Near(At(img, 235, 45), Color(1, 1, 1)));
     EXPECT_TRUE(Draw2D::cmds().empty());
+}
+
+// A picture on screen changed after its first frame: the next frame shows every changed row,
+// whether it was touched whole or a band of rows at a time, once or several times in between.
+TEST_F(RenderFixture, AScreenPictureChangedAfterItsFirstFrameShowsItsNewRows) {
+    MakeCamera({0, 0, -5}, {0, 0, 0}, kBg);
+    struct Change {
+        int row;
+        bool whole;  // Touch() instead of TouchRows for this row
+    };
+    struct Case {
+        const char* name;
+        std::vector<Change> changes;
+    };
+    const Case cases[] = {
+        {"whole picture", {{1, true}}},
+        {"one band", {{5, false}}},
+        {"two bands before the next frame", {{1, false}, {6, false}}},
+        {"a band after a whole touch", {{2, true}, {7, false}}},
+        {"a whole touch after a band", {{7, false}, {2, true}}},
+    };
+    constexpr int kRows = 8, kTexel = 10;
+    const Color before(1, 1, 1), after(1, 0, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image tex = TextureGenerator::Solid(kRows, before);
+        auto show = [&] {
+            World::Get().Step(1.0 / 60.0);
+            DrawCmd2D q;
+            const float s = float(kRows * kTexel);
+            q.vertices = {{0, 0, 0, 0}, {s, 0, 1, 0}, {s, s, 1, 1}, {0, 0, 0, 0}, {s, s, 1, 1}, {0, s, 0, 1}};
+            q.texture = &tex;
+            Draw2D::Submit(q);
+            RenderSystem::Get()->Render();
+            Image img;
+            EXPECT_TRUE(RenderSystem::Get()->ReadFrame(img));
+            return img;
+        };
+        show();
+        for (const Change& ch : c.changes) {
+            for (int x = 0; x < kRows; ++x) tex.pixel(x, ch.row)[1] = 0;
+            if (ch.whole) tex.Touch();
+            else tex.TouchRows(ch.row, ch.row + 1);
+        }
+        Image img = show();
+        for (int row = 0; row < kRows; ++row) {
+            const bool changed = std::any_of(c.changes.begin(), c.changes.end(), [&](const Change& ch) { return ch.row == row; });
+            const Color seen = At(img, kTexel * kRows / 2, row * kTexel + kTexel / 2);
+            EXPECT_TRUE(Near(seen, changed ? after : before)) << "row " << row << ": " << seen.ToHex();
+        }
+    }
 }
 
 TEST_F(RenderFixture, WorldCommandsAreDrawnInTheSceneAndHiddenBehindWhatIsInFront) {
