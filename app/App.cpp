@@ -42,9 +42,17 @@
 using Clock = std::chrono::steady_clock;
 
 namespace {
-constexpr double kLoadSecondsPerFrame = 0.012;
+// A progress bar redrawn 30 times a second still moves smoothly, and a longer share of each frame
+// for loading leaves fewer loading frames to draw before the menu (one on a quick machine).
+constexpr double kLoadSecondsPerFrame = 0.030;
 
 double SteadySeconds() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
+
+void RegisterTypes() {
+    RegisterEngineTypes();
+    RegisterGameTypes();
+    RegisterAppTypes();
+}
 }  // namespace
 
 int App::Run() {
@@ -73,6 +81,8 @@ bool App::Fail(const std::string& line) {
 }
 
 bool App::Init() {
+    // Before any worker starts: changing the environment is unsafe while other threads read it.
+    if (!o_.headless) Audio::QuietLibraryLog();
     std::string error;
     const bool haveList = SceneManager::LoadBuildList(&error);
     // The intro loads the game scene behind it: its files are read, and their meshes built, from
@@ -81,9 +91,15 @@ bool App::Init() {
         ContentPrefetch::SetPreparer(MeshBuilder::PrepareRecipes);
         ContentPrefetch::Start({SceneManager::ScenePath(SceneManager::buildList()[IntroSceneController::kGameSceneIndex])});
     }
-    RegisterEngineTypes();
-    RegisterGameTypes();
-    RegisterAppTypes();
+    // Without a window there is nothing to wait for: runs without one keep this order exactly.
+    if (o_.headless) {
+        RegisterTypes();
+    } else {
+        besideWindow_ = std::jthread([] {
+            RegisterTypes();
+            Audio::Init(false);
+        });
+    }
     Application::state().headless = o_.headless;
     if (!InitPlatform()) return false;
     Random::InitState(o_.seedSet ? o_.seed : (o_.headless ? 1u : uint32_t(Clock::now().time_since_epoch().count())));
@@ -115,7 +131,9 @@ bool App::Init() {
 bool App::InitPlatform() {
     if (!o_.headless) {
         WindowSettings ws;
-        if (!Window::Create(ws)) return Fail("No window could be opened; run with --headless where there is no display");
+        const bool opened = Window::Create(ws) != nullptr;
+        besideWindow_.join();
+        if (!opened) return Fail("No window could be opened; run with --headless where there is no display");
         windowAt_ = SteadySeconds();
         // The loading screen draws in a few milliseconds: most of each of its frames goes to loading.
         SceneManager::loadSecondsPerFrame = kLoadSecondsPerFrame;
@@ -127,7 +145,7 @@ bool App::InitPlatform() {
         Canvas::SetScreenSize(1280, 720);
     }
     InputDriver::Get().Init(!o_.headless);
-    Audio::Init(o_.headless);
+    Audio::Init(o_.headless);  // a windowed start has opened the device beside the window
     Audio::SetLogPlays(o_.logSounds);
     // Input first: every later system and behaviour sees this frame's presses.
     World::Get().AddSystem(&InputDriver::Get());

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -37,4 +38,7 @@ private:
     long long menuFrame_ = -1;
     bool showingError_ = false;
     std::unique_ptr<ReactionWatch> reactions_;
+    // Start-up work that needs no window (the type lists, the sound device), done on a worker while
+    // the window opens; the window's wait is mostly the GL driver loading.
+    std::jthread besideWindow_;
 };

@@ -36,6 +36,11 @@ void UseNull(const std::string& why) {
 }
 }  // namespace
 
+void Audio::QuietLibraryLog() {
+    // OpenAL's own complaints about missing sound cards would repeat our one line on stderr.
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+}
+
 void Audio::Init(bool nullOutput) {
     auto& o = Out();
     if (o.initialized) return;
@@ -44,8 +49,7 @@ void Audio::Init(bool nullOutput) {
         UseNull("headless run");
         return;
     }
-    // OpenAL's own complaints about missing sound cards would repeat our one line on stderr.
-    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    QuietLibraryLog();
     std::string missing;
     if (!OpenAlLibrary::Open(&missing)) {
         UseNull("no audio library (" + missing + ")");

@@ -15,6 +15,9 @@ class AudioSource;
 class Audio {
 public:
     static void Init(bool nullOutput);
+    // Quietens the sound library's own log. Init does it too; a start that opens the device on a
+    // worker calls it first, since changing the environment is unsafe while other threads read it.
+    static void QuietLibraryLog();
     static void Shutdown();
     static bool isNullOutput();
     static bool initialized();
