@@ -62,7 +62,7 @@ bool ClickedThisFrame() {
         if (Input::GetKeyDown(key)) return true;
     for (const Gamepad& pad : InputDevices::gamepads())
         if (pad.buttonDown(GamepadButton::South)) return true;
-    // A finger on an on-screen control (the pause button) presses the control, not the dialog.
+    // A finger on an on-screen control presses the control, not the dialog.
     const EventSystem* ui = EventSystem::current();
     for (const Touch& t : Input::touches())
         if (t.phase == TouchPhase::Began && !(ui && ui->PressedObject(t.fingerId))) return true;
@@ -86,7 +86,6 @@ void DialogController::OnDestroy() {
 }
 
 void DialogController::Update() {
-    if (paused_ || Time::frameCount() == resumeFrame_) return;
     if (blockSkipDialog || !ClickedThisFrame()) return;
     // The frame's click was given before the dialog started, whether or not this update ran first.
     if (Time::frameCount() == startFrame_) return;
@@ -126,8 +125,6 @@ void DialogController::StartDialog(int index, bool onlyLastText, bool setSkipFir
     }
 
     PlayerController::BlockForScreen();
-    holdsPlayer_ = true;
-    ++holdRun_;
     SetDialogTextActive(false);
     SetCrosshair(false);
     HideInteractionHint();
@@ -211,7 +208,7 @@ void DialogController::StopDialog() {
             const uint64_t blockedAtEnd = PlayerController::TimesBlocked();
             if (dialog && dialog->phoneCall && ReactionController::instance)
                 ReactionController::instance->InvokeReaction("PhoneEnd");
-            StartTask(ReleasePlayer(blockedAtEnd, holdRun_));
+            StartTask(ReleasePlayer(blockedAtEnd));
             dialogDoneEvent.Invoke(currentDialog, childTextCounter, true, stopNextCustomer);
             dialogActive = false;
             return;
@@ -225,17 +222,9 @@ void DialogController::StopDialog() {
     }
 }
 
-void DialogController::SetPaused(bool b) {
-    if (paused_ && !b) resumeFrame_ = Time::frameCount();
-    paused_ = b;
-}
-
 // Waits for the end of the frame so that the closing click is not also taken as an interaction.
-Task DialogController::ReleasePlayer(uint64_t blockedAtEnd, uint64_t run) {
+Task DialogController::ReleasePlayer(uint64_t blockedAtEnd) {
     co_await WaitForEndOfFrame();
-    // Paused between the closing click and the release: the player comes back after the pause.
-    while (paused_) co_await NextFrame();
-    if (run == holdRun_) holdsPlayer_ = false;
     // What the dialog's end opened in this frame (a menu, the day's end, the next dialog) holds the
     // player now, and the pointer stays as it left it.
     if (PlayerController::TimesBlocked() != blockedAtEnd) co_return;
@@ -297,7 +286,6 @@ Task DialogController::showDialogLettersOneByOne(std::string textToShow, int ind
     const std::u32string letters = Utf8::Decode(text);
     const std::u32string_view all(letters);
     for (size_t shown = 1; shown <= letters.size(); ++shown) {
-        while (paused_) co_await NextFrame();
         if (AudioController::instance) AudioController::instance->SpawnDialogLetterTick();
         if (TextGraphic* t = dialogTextNormal.get())
             t->SetText(open + Utf8::Encode(all.substr(0, shown)) + "</color><color=#00000000>" + Utf8::Encode(all.substr(shown)) +

@@ -53,12 +53,6 @@ public:
     int GetLastDialogID();
     // A dialog is on screen and waits for clicks.
     bool isDialogActive() const { return dialogActive; }
-    // From the start of a dialog until the player is handed back after its end.
-    bool HoldsPlayer() const { return holdsPlayer_; }
-    // The pause panel over a dialog: typing, clicks and the release wait, and the click that
-    // resumes does not count against the dialog either.
-    void SetPaused(bool b);
-    bool isPaused() const { return paused_; }
     // The localized text of an entry; the entry name itself when it has no translation.
     std::string ChangeStringReference(const std::string& entryName);
 
@@ -71,9 +65,8 @@ public:
 
 private:
     Task showDialogLettersOneByOne(std::string textToShow, int index);
-    // `blockedAtEnd` is the player's block count when the dialog ended, `run` the dialog start it
-    // ends.
-    Task ReleasePlayer(uint64_t blockedAtEnd, uint64_t run);
+    // `blockedAtEnd` is the player's block count when the dialog ended.
+    Task ReleasePlayer(uint64_t blockedAtEnd);
     void SetDialogTextActive(bool b);
     Color SpeakerColor(const DialogObject& dialog, const DialogTextObject& text) const;
 
@@ -89,10 +82,4 @@ private:
     int currentDialog = kNoDialog;
     // The dialogs whose first show is in the log.
     std::vector<int> loggedDialogs_;
-    bool holdsPlayer_ = false;
-    // Counts dialog starts, so that the release of a dialog replaced in the meantime leaves the
-    // new one's hold alone.
-    uint64_t holdRun_ = 0;
-    bool paused_ = false;
-    uint64_t resumeFrame_ = UINT64_MAX;
 };

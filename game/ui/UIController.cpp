@@ -26,7 +26,6 @@
 #include "game/core/PhoneButton.h"
 #include "game/core/PhoneController.h"
 #include "game/core/PlayerController.h"
-#include "game/story/DialogController.h"
 #include "game/ui/FeedbackPopup.h"
 #include "game/ui/LocalizeString.h"
 #include "game/ui/MainMenu.h"
@@ -66,7 +65,6 @@ NG_TYPE(UIController, Behaviour) {
     t.Field("volumeValueText", &UIController::volumeValueText);
     t.Field("refusalPopup", &UIController::refusalPopup);
     t.Field("touchControls", &UIController::touchControls);
-    t.Field("touchPause", &UIController::touchPause);
     t.Field("sensitivityValueText", &UIController::sensitivityValueText);
     t.Field("resolutionScaleValue", &UIController::resolutionScaleValue);
     t.Method("RefreshGamepad", &UIController::RefreshGamepad);
@@ -167,24 +165,9 @@ void UIController::ShowPlayButtons() {
     // Plain play is the crosshair shown with the player free; every menu, screen and dialog
     // takes one of the two away.
     SetActive(recipesButton, IsActive(crosshair) && !PlayerController::blockGlobal);
-    ShowTouchPause();
 }
 
-void UIController::ShowTouchPause() {
-    CanvasGroup* g = touchPause.get();
-    if (!g) return;
-    g->gameObject().SetActive(IsActive(crosshair) || (DialogHoldsPlayer() && !IsActive(pauseMenu) && !IsActive(settingsScreen)));
-}
-
-bool UIController::DialogHoldsPlayer() {
-    const DialogController* d = DialogController::instance;
-    return d && d->HoldsPlayer();
-}
-
-bool UIController::CanPauseNow() const {
-    if (IsActive(pauseMenu) || IsActive(settingsScreen)) return false;
-    return !PlayerController::blockGlobal || (DialogHoldsPlayer() && !isCookBookOpen());
-}
+bool UIController::CanPauseNow() const { return !PlayerController::blockGlobal && !IsActive(pauseMenu); }
 
 void UIController::MenuKeys() {
     const bool escape = Input::GetKeyDown(KeyCode::Escape);
@@ -222,7 +205,6 @@ void UIController::ShowTouchControls(bool b) {
     touchMode = b;
     // Hidden, not switched off: the first touch must still reach the joystick and the buttons.
     if (CanvasGroup* g = touchControls.get()) g->alpha = b ? 1 : 0;
-    if (CanvasGroup* g = touchPause.get()) g->alpha = b ? 1 : 0;
     if (changed) RefreshGamepad();
 }
 
@@ -265,7 +247,6 @@ void UIController::CheckContinueBtn() { SetActive(continueBtn, PlayerPrefs::HasK
 void UIController::SetCrosshair(bool b) {
     if (PhoneController* pc = PhoneController::instance) SetActive(pc->phoneControlls, b);
     SetActive(crosshair, b);
-    ShowTouchPause();
 }
 
 void UIController::SetInteractableInfoText(const std::string& text) {
@@ -333,14 +314,7 @@ void UIController::CloseCookBook() {
 }
 
 void UIController::PauseGame() {
-    // Over a dialog the player is held already, and stays the dialog's: the pause takes nothing a
-    // later hand-back would have to leave alone.
-    if (DialogController* d = DialogController::instance; d && d->HoldsPlayer()) {
-        d->SetPaused(true);
-        PlayerController::ReleaseButtons();
-    } else {
-        PlayerController::BlockForScreen();
-    }
+    PlayerController::BlockForScreen();
     LockCursor(true);
     SetActive(pauseMenu, true);
     SetCrosshair(false);
@@ -348,15 +322,12 @@ void UIController::PauseGame() {
 }
 
 void UIController::ResumeGame() {
-    // Back to a dialog: it keeps the player and the crosshair until its own end.
-    const bool toDialog = DialogHoldsPlayer();
-    if (!toDialog) PlayerController::ReturnToPlay();
+    PlayerController::ReturnToPlay();
     LockCursor(false);
     SetActive(pauseMenu, false);
-    SetCrosshair(!toDialog);
+    SetCrosshair(true);
     if (SceneObject* panel = pauseMenu.get())
         if (auto* pm = panel->GetComponent<PauseMenu>()) pm->UnPause();
-    if (DialogController* d = DialogController::instance) d->SetPaused(false);
 }
 
 void UIController::CloseSettings() {

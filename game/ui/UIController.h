@@ -65,9 +65,6 @@ public:
     Ref<FeedbackPopup> refusalPopup;
     // The on-screen joystick and buttons: seen only while the player plays by touch.
     Ref<CanvasGroup> touchControls;
-    // The on-screen pause button, seen by touch like the controls, but kept during a dialog,
-    // which takes the controls away and can be paused.
-    Ref<CanvasGroup> touchPause;
     bool touchMode = false;
     Ref<TextGraphic> sensitivityValueText;
     Ref<TextGraphic> resolutionScaleValue;
@@ -119,14 +116,11 @@ public:
 
 private:
     bool CanPauseNow() const;
-    // A dialog holds the player: pausing keeps the hold, resuming hands the dialog back.
-    static bool DialogHoldsPlayer();
     // Pauses exactly when the pause key would: in play, with no screen sequence running.
     void PauseIfAllowed();
     void MenuKeys();
     void DetectDevice();
     void ShowPlayButtons();
-    void ShowTouchPause();
 
     bool cameFromPauseMenu = false;
     int focusListener_ = 0;

@@ -33,6 +33,7 @@
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextGraphic.h"
+#include "engine/ui/UIImage.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UIInputFeeder.h"
 #include "engine/ui/UISystem.h"
@@ -242,7 +243,6 @@ TEST_F(DinerUI, EveryReferenceLandsInsideThePlacedInterface) {
         {"recipesButton", ui->recipesButton.get()},
         {"resolutionScaleValue", ui->resolutionScaleValue.get()},
         {"touchControls", ui->touchControls.get()},
-        {"touchPause", ui->touchPause.get()},
     };
     TimerController* timer = TimerController::instance;
     ASSERT_NE(timer, nullptr);
@@ -526,7 +526,7 @@ TEST_F(DinerUI, WhatADialogsEndOpensKeepsThePlayerAndThePointer) {
     }
 }
 
-TEST_F(DinerUI, EveryDevicePausesACallOrAGuestsLineAndResumeGoesBackToTheSameLine) {
+TEST_F(DinerUI, NoDevicePausesACallOrAGuestsLineAndEachPausesPlayOnceTheDialogIsOver) {
     static int pad = -1;
     auto padTap = [](GamepadButton b) {
         return [b] {
@@ -539,23 +539,24 @@ TEST_F(DinerUI, EveryDevicePausesACallOrAGuestsLineAndResumeGoesBackToTheSameLin
     };
     struct Device {
         const char* name;
-        std::function<void()> pause, resume;
-        bool pointerFreeWhilePaused;  // the gamepad keeps it captured
+        std::function<void()> pauseInPlay;
+        // What the device gives while a dialog holds the player; the same as in play unless set.
+        std::function<void()> pauseInDialog;
+        std::function<void()> resume;
         bool playsOnThePad;
-        // What the device does to the dialog while the pause panel is up (the pad's South is the
-        // panel's own: it presses the selected Resume).
-        std::function<void()> pressOnTheDialog;
     } devices[] = {
-        {"Escape, then Escape", [] { Key(KeyCode::Escape); }, [] { Key(KeyCode::Escape); }, true, false, [] {
-             ClickAt({float(W) / 2, 80});
-             Key(KeyCode::Return);
-         }},
-        {"pad Start, then Start", padTap(GamepadButton::Start), padTap(GamepadButton::Start), false, true, [] {}},
-        {"pad Start, then South on Resume", padTap(GamepadButton::Start), padTap(GamepadButton::South), false, true, [] {}},
-        {"the touch Pause button, then a tap on Resume", [this] { Tap("Canvas/Hud/Pause"); },
-         [this] { Tap("Canvas/Pause/Frame/Buttons/Resume"); }, true, false, [] { TapAt({float(W) / 2, 80}); }},
-        {"focus lost, then a click on Resume", [this] { ui->OnFocusLost(); },
-         [this] { Click("Canvas/Pause/Frame/Buttons/Resume"); }, true, false, [] { ClickAt({float(W) / 2, 80}); }},
+        {"Escape", [] { Key(KeyCode::Escape); }, {}, [] { Key(KeyCode::Escape); }, false},
+        {"pad Start", padTap(GamepadButton::Start), {}, padTap(GamepadButton::Start), true},
+        // A dialog takes the on-screen controls away, the pause button with them; even the
+        // button's own call does nothing then.
+        {"the touch Pause button", [this] { Tap("Canvas/Hud/Controls/Pause"); },
+         [this] {
+             EXPECT_FALSE(Shown("Canvas/Hud/Controls/Pause"));
+             Find("Canvas/Hud/Controls/Pause")->GetComponent<Button>()->onClick.Invoke();
+             Frame();
+         },
+         [this] { Tap("Canvas/Pause/Frame/Buttons/Resume"); }, false},
+        {"focus lost", [this] { ui->OnFocusLost(); }, {}, [this] { Click("Canvas/Pause/Frame/Buttons/Resume"); }, false},
     };
     struct Talk {
         const char* name;
@@ -577,7 +578,7 @@ TEST_F(DinerUI, EveryDevicePausesACallOrAGuestsLineAndResumeGoesBackToTheSameLin
         for (const Talk& talk : talks) {
             DialogObject d;
             d.dialogID = talk.id;
-            d.dialogName = std::to_string(talk.id) + " paused talk";
+            d.dialogName = std::to_string(talk.id) + " unpaused talk";
             d.phoneCall = talk.call;
             for (const char* line : {"Are you still open? I can hear the grill from here.", "Good. Keep the lights on tonight."}) {
                 d.dialogsChildTexts.push_back(DialogTextObject{});
@@ -608,50 +609,47 @@ TEST_F(DinerUI, EveryDevicePausesACallOrAGuestsLineAndResumeGoesBackToTheSameLin
             const int typedBefore = typed();
             ASSERT_GT(typedBefore, 0);
 
-            device.pause();
-            ASSERT_TRUE(Shown("Canvas/Pause"));
-            EXPECT_EQ(Time::timeScale(), 0);
-            EXPECT_TRUE(PlayerController::blockGlobal);
-            EXPECT_EQ(Cursor::visible() && Cursor::lockState() == CursorLockMode::None, device.pointerFreeWhilePaused);
-            const int typedAtPause = typed();
-            EXPECT_LE(typedAtPause - typedBefore, 4) << "typing ran on before the pause";
-            // Pressing where the dialog's text shows does nothing under the pause panel, nor does
-            // the typing go on.
-            device.pressOnTheDialog();
-            Frame(10);
-            EXPECT_TRUE(Shown("Canvas/Pause"));
-            EXPECT_EQ(typed(), typedAtPause) << "the letters went on under the pause panel";
-            EXPECT_EQ(texts, (std::vector<std::pair<int, int>>{{talk.id, 0}})) << "a press moved the paused dialog on";
-
-            device.resume();
-            EXPECT_FALSE(Shown("Canvas/Pause"));
+            (device.pauseInDialog ? device.pauseInDialog : device.pauseInPlay)();
+            EXPECT_FALSE(Shown("Canvas/Pause")) << "a dialog was paused";
             EXPECT_EQ(Time::timeScale(), 1);
-            // Back in the dialog: the same line, the player still held, no crosshair, the pointer captured.
+            // Still the dialog's: the same line, the player held, no crosshair, the typing going on.
             EXPECT_TRUE(dialogs->isDialogActive());
-            EXPECT_EQ(texts, (std::vector<std::pair<int, int>>{{talk.id, 0}})) << "the resume moved the dialog on";
+            EXPECT_EQ(texts, (std::vector<std::pair<int, int>>{{talk.id, 0}})) << "the pause press moved the dialog on";
             EXPECT_TRUE(PlayerController::blockGlobal);
             EXPECT_FALSE(Shown("Canvas/Hud/Crosshair"));
-            EXPECT_FALSE(Shown("Canvas/Hud/Controls"));
-            EXPECT_EQ(Cursor::lockState(), CursorLockMode::Locked);
-            EXPECT_FALSE(Cursor::visible());
+            const int typedAfter = typed();
             Frame(5);
-            EXPECT_GT(typed(), typedAtPause) << "the typing did not go on";
+            EXPECT_GT(typed(), typedAfter) << "the typing stopped";
 
             // The dialog goes on to its end and hands the player back.
-            for (int i = 0; i < 6 && dialogs->HoldsPlayer(); ++i) {
+            for (int i = 0; i < 6 && dialogs->isDialogActive(); ++i) {
                 Key(KeyCode::Return);
                 Frame(12);
             }
-            EXPECT_FALSE(dialogs->HoldsPlayer());
+            Frame(2);
+            EXPECT_FALSE(dialogs->isDialogActive());
             EXPECT_EQ(texts, (std::vector<std::pair<int, int>>{{talk.id, 0}, {talk.id, 1}}));
+            ASSERT_FALSE(PlayerController::blockGlobal);
+            ASSERT_TRUE(Shown("Canvas/Hud/Crosshair"));
+
+            // Back in play the same device pauses and resumes.
+            device.pauseInPlay();
+            ASSERT_TRUE(Shown("Canvas/Pause"));
+            EXPECT_EQ(Time::timeScale(), 0);
+            EXPECT_TRUE(PlayerController::blockGlobal);
+            Frame(10);
+            device.resume();
+            EXPECT_FALSE(Shown("Canvas/Pause"));
+            EXPECT_EQ(Time::timeScale(), 1);
             EXPECT_FALSE(PlayerController::blockGlobal);
             EXPECT_TRUE(Shown("Canvas/Hud/Crosshair"));
         }
     }
 }
 
-// A pause that comes in the frame a dialog ends holds the hand-back; resuming gives the player the
-// view back, not a player held with nothing left to release him.
+// The pause panel opened by what a dialog's end starts, in that same frame (the pause keys wait
+// for the player to be free): the hand-back leaves the player to the panel, and resuming gives him
+// the view back, not a player held with nothing left to release him.
 TEST_F(DinerUI, ResumingAPauseTakenAsADialogEndedHandsThePlayerBack) {
     StartEndlessFromTheMenu();
     DialogController* dialogs = DialogController::instance;
@@ -666,13 +664,43 @@ TEST_F(DinerUI, ResumingAPauseTakenAsADialogEndedHandsThePlayerBack) {
     Frame(3);
     ASSERT_TRUE(Shown("Canvas/Pause"));
     EXPECT_TRUE(PlayerController::blockGlobal);
+    EXPECT_FALSE(Shown("Canvas/Hud/Crosshair"));
     Key(KeyCode::Escape);
     Frame(2);
     EXPECT_FALSE(Shown("Canvas/Pause"));
-    EXPECT_FALSE(dialogs->HoldsPlayer());
+    EXPECT_FALSE(dialogs->isDialogActive());
     EXPECT_FALSE(PlayerController::blockGlobal);
     EXPECT_TRUE(Shown("Canvas/Hud/Crosshair"));
     EXPECT_EQ(Cursor::lockState(), CursorLockMode::Locked);
+}
+
+// A control shown over a dialog takes the finger that lands on it; only a finger on no control
+// moves the dialog on.
+TEST_F(DinerUI, AFingerOnAControlShownOverADialogPressesTheControlNotTheDialog) {
+    StartEndlessFromTheMenu();
+    DialogController* dialogs = DialogController::instance;
+    SceneObject* canvas = Find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    SceneObject* o = World::Get().CreateObject("OverDialog", &canvas->transform());
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->anchoredPosition = {0, 150};
+    rt->sizeDelta = {240, 120};
+    o->AddComponent<UIImage>();
+    int clicks = 0;
+    o->AddComponent<Button>()->onClick.AddListener([&clicks] { ++clicks; });
+    AddCall(-40);
+    dialogs->StartDialog(-40, false, false);
+    Seconds(0.5f);
+    ASSERT_TRUE(dialogs->isDialogActive());
+    const UIRect control = ScreenRect("Canvas/OverDialog");
+
+    TapAt({control.x + control.width / 2, control.y + control.height / 2});
+    EXPECT_EQ(clicks, 1) << "the control missed the finger";
+    EXPECT_TRUE(dialogs->isDialogActive()) << "the finger on the control also ended the call";
+    TapAt({control.x + control.width / 2, control.y - 40});
+    Frame(2);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(dialogs->isDialogActive()) << "a finger on no control did not end the call";
 }
 
 TEST_F(DinerUI, ADoubleClickOnTheLanguageArrowStepsOnceAndLeavesRowStoreAndTextsAgreeing) {
@@ -794,7 +822,7 @@ TEST_F(DinerUI, ATouchOnThePauseButtonPausesAndATouchOnResumeGoesBack) {
     StartEndlessFromTheMenu();
     Frame();
     // It sits clear of every other control and readout of the HUD.
-    const UIRect pause = ScreenRect("Canvas/Hud/Pause");
+    const UIRect pause = ScreenRect("Canvas/Hud/Controls/Pause");
     for (const char* other : {"Canvas/Hud/Recipes", "Canvas/Hud/Ticket/Panel", "Canvas/Hud/Controls/Joystick",
                               "Canvas/Hud/Controls/Buttons", "Canvas/Hud/Timer/Countdown", "Canvas/Hud/Timer/Bonuses",
                               "Canvas/Hud/Timer/OrderAndTime", "Canvas/Hud/Info", "Canvas/Hud/Refusal"}) {
@@ -805,24 +833,23 @@ TEST_F(DinerUI, ATouchOnThePauseButtonPausesAndATouchOnResumeGoesBack) {
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "first pause" : "second pause");
-        Tap("Canvas/Hud/Pause");
+        Tap("Canvas/Hud/Controls/Pause");
         EXPECT_TRUE(ui->touchMode);
         EXPECT_EQ(ui->touchControls->alpha, 1);
-        EXPECT_EQ(ui->touchPause->alpha, 1);
         ASSERT_TRUE(Shown("Canvas/Pause"));
         EXPECT_EQ(Time::timeScale(), 0);
         EXPECT_TRUE(PlayerController::blockGlobal);
-        EXPECT_FALSE(Shown("Canvas/Hud/Pause")) << "the pause button hides behind its own panel";
+        EXPECT_FALSE(Shown("Canvas/Hud/Controls/Pause")) << "the pause button hides behind its own panel";
         Tap("Canvas/Pause/Frame/Buttons/Resume");
         EXPECT_FALSE(Shown("Canvas/Pause"));
         EXPECT_EQ(Time::timeScale(), 1);
         EXPECT_FALSE(PlayerController::blockGlobal);
-        EXPECT_TRUE(Shown("Canvas/Hud/Pause"));
+        EXPECT_TRUE(Shown("Canvas/Hud/Controls/Pause"));
     }
     // Behind the main menu it is gone, like the rest of the touch controls.
     Build();
     Seconds(0.6f);
-    EXPECT_FALSE(Shown("Canvas/Hud/Pause"));
+    EXPECT_FALSE(Shown("Canvas/Hud/Controls/Pause"));
 }
 
 // Paused by a finger, the panels show no key or pad prompts ("Esc Resume" meant nothing to it),
@@ -834,7 +861,7 @@ TEST_F(DinerUI, APanelOpenedByTouchShowsNoKeyOrPadPrompts) {
         SCOPED_TRACE(padPrompts ? "after a gamepad" : "after keys and mouse");
         ui->gamepadMode = padPrompts;
         ui->RefreshGamepad();
-        Tap("Canvas/Hud/Pause");
+        Tap("Canvas/Hud/Controls/Pause");
         ASSERT_TRUE(ui->touchMode);
         ASSERT_TRUE(Shown("Canvas/Pause"));
         for (const char* h : hints) EXPECT_FALSE(Shown(h)) << h << " shows to a finger";
