@@ -185,6 +185,13 @@ protected:
         InputDevices::InjectKey(key, false);
         Frame();
     }
+    // A press and release of one pad button, a frame each.
+    static void PadButton(int pad, GamepadButton button) {
+        InputDevices::InjectGamepadButton(pad, button, true);
+        Frame();
+        InputDevices::InjectGamepadButton(pad, button, false);
+        Frame();
+    }
 
     bool Shown(const std::string& path) const { return Find(path) && Find(path)->activeInHierarchy(); }
     float FadeAlpha() const { return ui->fadeScreen->alpha; }
@@ -406,10 +413,7 @@ TEST_F(DinerUI, EachDevicesPauseKeyPausesAndThePressAgainResumes) {
     auto padButton = [](GamepadButton b) {
         return [b] {
             if (pad < 0) pad = InputDevices::InjectGamepadAdded();
-            InputDevices::InjectGamepadButton(pad, b, true);
-            Frame();
-            InputDevices::InjectGamepadButton(pad, b, false);
-            Frame();
+            PadButton(pad, b);
         };
     };
     struct Case {
@@ -467,10 +471,7 @@ TEST_F(DinerUI, ADialogEndedWithAnyDeviceLeavesTheMouseTurningTheView) {
         AddCall(-40);
         if (c.startOnPad) {
             const int pad = InputDevices::InjectGamepadAdded();
-            InputDevices::InjectGamepadButton(pad, GamepadButton::West, true);
-            Frame();
-            InputDevices::InjectGamepadButton(pad, GamepadButton::West, false);
-            Frame();
+            PadButton(pad, GamepadButton::West);
             ASSERT_TRUE(ui->gamepadMode);
         }
         dialogs->StartDialog(-40, false, false);
@@ -531,10 +532,7 @@ TEST_F(DinerUI, NoDevicePausesACallOrAGuestsLineAndEachPausesPlayOnceTheDialogIs
     auto padTap = [](GamepadButton b) {
         return [b] {
             if (pad < 0) pad = InputDevices::InjectGamepadAdded();
-            InputDevices::InjectGamepadButton(pad, b, true);
-            Frame();
-            InputDevices::InjectGamepadButton(pad, b, false);
-            Frame();
+            PadButton(pad, b);
         };
     };
     struct Device {
@@ -901,10 +899,7 @@ TEST_F(DinerUI, AGamepadSwitchesThePromptsAndSelectsTheMenusFirstButton) {
     EXPECT_FALSE(Find("Canvas/MainMenu/PadHints")->activeSelf());
     EXPECT_TRUE(Find("Canvas/Pause/Frame/KeyHints")->activeSelf());
     int pad = InputDevices::InjectGamepadAdded();
-    InputDevices::InjectGamepadButton(pad, GamepadButton::West, true);
-    Frame();
-    InputDevices::InjectGamepadButton(pad, GamepadButton::West, false);
-    Frame();
+    PadButton(pad, GamepadButton::West);
     ASSERT_TRUE(ui->gamepadMode);
     EXPECT_TRUE(Shown("Canvas/MainMenu/PadHints"));
     EXPECT_TRUE(Find("Canvas/Pause/Frame/PadHints")->activeSelf());
